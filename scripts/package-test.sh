@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build, installs it, tries the
+# installed program, manual page, menu entry, metadata, icon and completion,
+# then removes it and checks that nothing of it is left.
+#
+#   bash scripts/package-test.sh [build dir]      (default build)
+#
+# As root, with apt-get, it is a real `apt-get install ./painter_*.deb` and
+# `apt-get purge` (what CI does); otherwise, or with PACKAGE_TEST_SCRATCH=1, or
+# when a painter package is already installed (it is left alone), the package
+# is unpacked into a scratch root with dpkg -x.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen MANPAGER=cat PAGER=cat LC_ALL=C.UTF-8
+fail() { echo "package test: $*" >&2; exit 1; }
+
+echo "== Package: cpack -G DEB"
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack could not make the package"
+deb=$(ls "$work"/package/painter_*.deb)
+echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+
+# What running needs, and nothing for building or testing.
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-dejavu-core; do
+  [[ ", $depends" == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "Depends lacks $needed: $depends"
+done
+if grep -qE -- '-dev\b|cmake|ninja|gtest|benchmark|clang|xvfb|build-essential|dpkg-dev' <<<"$depends"; then
+  fail "Depends names a build or test tool: $depends"
+fi
+
+real=0
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null && [ "${PACKAGE_TEST_SCRATCH:-0}" != 1 ]; then
+  if dpkg-query -W -f='${Status}' painter 2>/dev/null | grep -q 'install ok installed'; then
+    echo "A painter package is already installed; leaving it alone and unpacking into a scratch root."
+  else
+    real=1
+  fi
+fi
+
+apt_lock=(-o DPkg::Lock::Timeout=300)
+if ((real)); then
+  echo "== Package: apt-get install $(basename "$deb")"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${apt_lock[@]}" "$deb" >/dev/null ||
+    fail "apt-get could not install the package"
+  # Removed again whatever happens below.
+  trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${apt_lock[@]}" painter >/dev/null 2>&1; rm -rf "$work"' EXIT
+  root=""
+  [ "$(command -v painter)" = /usr/bin/painter ] || fail "painter is not /usr/bin/painter on the PATH"
+  man -w painter >/dev/null || fail "man does not find painter(1)"
+else
+  echo "== Package: dpkg -x $(basename "$deb") into a scratch root"
+  root="$work/root"
+  dpkg -x "$deb" "$root"
+fi
+installed="$root/usr/bin/painter"
+share="$root/usr/share"
+
+# The program: its version, and a picture with the same pixels as the build
+# folder's program paints. HOME is a scratch folder, so the save folder the
+# program creates at start-up lands there.
+mkdir -p "$work/home"
+got=$(HOME="$work/home" "$installed" --version 2>/dev/null) || fail "installed painter --version failed"
+want=$(HOME="$work/home" "$build/painter" --version 2>/dev/null)
+[ "$got" = "$want" ] || fail "installed painter --version says '$got', the build says '$want'"
+(cd "$work" && HOME="$work/home" "$installed" --name "ana novak" --output x.png 2>/dev/null) ||
+  fail "installed painter --name could not paint"
+(cd "$work" && HOME="$work/home" "$build/painter" --name "ana novak" --output built.png 2>/dev/null)
+differing=$(compare -metric AE "$work/x.png" "$work/built.png" null: 2>&1) || true
+[ "$differing" = 0 ] || fail "the installed program's picture differs from the build's in $differing pixels"
+echo "installed: $got; \"ana novak\" has the same pixels as the build's"
+
+# The manual page, the menu entry, the metadata, the icon and the completion.
+page="$share/man/man1/painter.1.gz"
+warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$work/man.txt") || fail "man -l $page failed"
+[ -z "$warnings" ] || fail "man -l $page: $warnings"
+grep -q 'painter - paint a greeting picture' "$work/man.txt" || fail "man -l $page shows no NAME line"
+desktop-file-validate "$share/applications/example.painter.Painter.desktop" || fail "the installed menu entry is not valid"
+appstreamcli validate --no-net "$share/metainfo/example.painter.Painter.metainfo.xml" >/dev/null ||
+  fail "the installed metadata is not valid"
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$share/icons/hicolor/${size}x${size}/apps/painter.png"
+  [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "$icon is not a ${size}x${size} picture"
+done
+offers=$(bash -c 'source "$1"; COMP_WORDS=(painter --form); COMP_CWORD=1; _painter; echo "${COMPREPLY[*]}"' _ \
+  "$share/bash-completion/completions/painter")
+[ "$offers" = --format ] || fail "the installed completion offers '$offers' for --form"
+echo "manual page, menu entry, metadata, icons and completion in place and valid"
+
+# Removed, nothing of it is left.
+if ((real)); then
+  dpkg -L painter | while read -r f; do [ -d "$f" ] || echo "$f"; done >"$work/files"
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${apt_lock[@]}" painter >/dev/null || fail "apt-get purge failed"
+  trap 'rm -rf "$work"' EXIT
+  ! dpkg-query -W -f='${Status}' painter 2>/dev/null | grep -q installed || fail "dpkg still lists painter"
+  left=$(while read -r f; do [ ! -e "$f" ] || echo "$f"; done <"$work/files")
+  for d in /usr/share/doc/painter /usr/share/icons/hicolor/256x256/apps/painter.png; do [ ! -e "$d" ] || left+=" $d"; done
+  [ -z "$left" ] || fail "left after purge: $left"
+  echo "purged: none of its $(wc -l <"$work/files") files is left"
+else
+  # What the package holds must all be under /usr, so unpacked it touches nothing else.
+  outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -vE '^\./(usr/.*)?$|^\./lib/systemd/system/' || true)
+  [ -z "$outside" ] || fail "the package holds files outside /usr: $outside"
+  rm -rf "$root"
+  [ ! -e "$root" ] || fail "the scratch root could not be removed"
+  echo "removed the scratch root"
+fi
