@@ -325,16 +325,24 @@ namespace {
 // painting service that reports one, is answered 500 with its reason, never
 // an empty 200; a good picture keeps its content type from the format table.
 TEST(WebPictures, AnEncodingFailureIsA500) {
+    // Pictures and clips alike; a clip's failure may come with the bytes written so far.
+    for (const auto& [target, partial] : {std::pair{"/picture?name=ana", ""}, std::pair{"/timelapse?name=ana", "RIFF"},
+                                          std::pair{"/timelapse?name=ana&format=webp", ""}}) {
+        WebRequest request;
+        request.method = "GET";
+        request.target = target;
+        RouteAnswer answer = answerRequest(request);
+        ASSERT_TRUE(std::holds_alternative<Paintable>(answer)) << target;
+        const WebResponse refused = std::get<Paintable>(answer).respond(
+            EncodedPicture{QByteArray(partial), QByteArrayLiteral("video/mp4"), QStringLiteral("the encoder gave up")});
+        EXPECT_EQ(refused.status, 500) << target;
+        EXPECT_TRUE(refused.body.contains("the encoder gave up")) << refused.body.toStdString();
+    }
+
     WebRequest request;
     request.method = "GET";
     request.target = "/picture?name=ana";
-    RouteAnswer answer = answerRequest(request);
-    ASSERT_TRUE(std::holds_alternative<Paintable>(answer));
-    const Paintable& job = std::get<Paintable>(answer);
-    const WebResponse refused =
-        job.respond(EncodedPicture{{}, QByteArrayLiteral("image/png"), QStringLiteral("the encoder gave up")});
-    EXPECT_EQ(refused.status, 500);
-    EXPECT_TRUE(refused.body.contains("the encoder gave up")) << refused.body.toStdString();
+    const Paintable job = std::get<Paintable>(answerRequest(request));
 
     for (const auto& [format, type] :
          {std::pair{"png", "image/png"}, std::pair{"bmp", "image/bmp"}, std::pair{"pdf", "application/pdf"}}) {

@@ -4,11 +4,13 @@
 #include "params/name_text.h"
 #include "session/batch.h"
 #include "session/describe.h"
+#include "session/name_clip.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -109,6 +111,21 @@ std::optional<int> boundedNumber(const QByteArray& text, int low, int high) {
     return n;
 }
 
+// The year the greeting wishes luck in, as the command line's --year takes it.
+std::optional<WebResponse> takeYear(const Fields& fields, int& year) {
+    const auto given = fields.value("year");
+    if (!given) return std::nullopt;
+    const std::optional<int> n = boundedNumber(*given, 1, 9999);
+    if (!n) return errorResponse(400, "year-invalid", QStringLiteral("year is a year from 1 to 9999"));
+    year = *n;
+    return std::nullopt;
+}
+
+// The download's file name: the batch's, so it never begins with "-".
+QByteArray inlineDisposition(const QString& name, const QString& extension) {
+    return "inline; filename=\"" + PictureFileNames().next(name, extension).toLatin1() + '"';
+}
+
 WebResponse cacheable(const QByteArray& tag) {
     WebResponse r;
     r.headers.push_back({"ETag", tag});
@@ -155,11 +172,7 @@ RouteAnswer picture(const WebRequest& request, const HeaderList& query) {
     asked.name = std::get<QString>(name);
     if (const auto format = fields.value("format")) asked.format = QString::fromLatin1(*format).toLower();
     if (const auto problem = webFormatProblem(asked.format)) return errorResponse(problem->status, "format-unknown", problem->reason);
-    if (const auto year = fields.value("year")) {
-        const std::optional<int> n = boundedNumber(*year, 1, 9999);
-        if (!n) return errorResponse(400, "year-invalid", QStringLiteral("year is a year from 1 to 9999"));
-        asked.year = *n;
-    }
+    if (auto refused = takeYear(fields, asked.year)) return *refused;
     if (const auto scale = fields.value("scale")) {
         if (asked.format == QLatin1String("pdf"))
             return errorResponse(400, "scale-with-pdf", QStringLiteral("scale goes with png or bmp pictures"));
@@ -176,9 +189,59 @@ RouteAnswer picture(const WebRequest& request, const HeaderList& query) {
                   .arg(asked.name)
                   .toStdString();
     job.paint = [asked] { return paintForWeb(asked); };
-    // The file name a download gets: the batch's, so it never begins with "-".
-    const QString file = PictureFileNames().next(asked.name, asked.format);
-    return paintedOr304(request, std::move(job), true, "inline; filename=\"" + file.toLatin1() + '"');
+    return paintedOr304(request, std::move(job), true, inlineDisposition(asked.name, asked.format));
+}
+
+// A clip's length as --seconds takes it, written plainly: "6", "7.5".
+std::optional<double> clipSeconds(const QByteArray& text) {
+    static const QRegularExpression plain(QStringLiteral("^[0-9]{1,2}(\\.[0-9]{1,3})?$"));
+    if (!plain.match(QString::fromLatin1(text)).hasMatch()) return std::nullopt;
+    const double seconds = text.toDouble();
+    if (clipSecondsProblem(seconds)) return std::nullopt;
+    return seconds;
+}
+
+// The painting as a clip: the bytes that --timelapse writes for the same name, year and seconds.
+RouteAnswer timelapse(const WebRequest& request, const HeaderList& query) {
+    auto taken = takeFields(query, {"name", "format", "year", "seconds", "scale"});
+    if (auto* refused = std::get_if<WebResponse>(&taken)) return *refused;
+    const Fields& fields = std::get<Fields>(taken);
+    auto name = acceptedName(fields);
+    if (auto* refused = std::get_if<WebResponse>(&name)) return *refused;
+
+    const QString accepted = std::get<QString>(name);
+    // The painting threads keep every core busy: no second thread per clip.
+    ClipOptions options{.fieldAhead = false};
+    if (const auto format = fields.value("format")) {
+        const std::optional<ClipFormat> named = clipFormatNamed(QString::fromLatin1(*format));
+        if (!named)
+            return errorResponse(400, "format-unknown",
+                                 QStringLiteral("format is %1").arg(clipFormats().join(QStringLiteral(" or "))));
+        options.format = *named;
+    }
+    if (auto refused = takeYear(fields, options.year)) return *refused;
+    if (const auto seconds = fields.value("seconds")) {
+        const std::optional<double> n = clipSeconds(*seconds);
+        if (!n) return errorResponse(400, "seconds-invalid", QStringLiteral("seconds: %1").arg(*clipSecondsProblem(0)));
+        options.seconds = *n;
+    }
+    if (fields.value("scale"))
+        return errorResponse(400, "scale-with-clip",
+                             QStringLiteral("a clip has the picture's own size; scale goes with png or bmp pictures"));
+
+    const QString extension = clipExtension(options.format);
+    Paintable job;
+    job.key = QStringLiteral("timelapse\n%1\n%2\n%3\n%4\n%5")
+                  .arg(QStringLiteral(PAINTER_VERSION), extension)
+                  .arg(options.year)
+                  .arg(options.seconds, 0, 'g', 17)
+                  .arg(accepted)
+                  .toStdString();
+    job.paint = [accepted, options] {
+        NameClip made = paintNameClip(accepted, options);
+        return EncodedPicture{std::move(made.clip.bytes), std::move(made.clip.contentType), std::move(made.clip.problem)};
+    };
+    return paintedOr304(request, std::move(job), true, inlineDisposition(accepted, extension));
 }
 
 RouteAnswer describe(const WebRequest& request, const HeaderList& query) {
@@ -236,6 +299,7 @@ const std::array kRoutes = {
     Route{"/health", health},
     Route{"/picture", picture},
     Route{"/describe", describe},
+    Route{"/timelapse", timelapse},
 };
 
 // The methods of HTTP; any other is not implemented (501), these are not allowed (405).

@@ -245,7 +245,7 @@ private:
         if (in == flights_.end() || in->second.flight != flight) return;
         Waiting waiting = std::move(in->second);
         flights_.erase(in);
-        if (answer && !answer->bytes.isEmpty()) cache_.insert(key, answer);
+        if (answer && !answer->problem && !answer->bytes.isEmpty()) cache_.insert(key, answer);
         if (!answer) log.note("not painted: every client that asked for it has left");
         if (!answer && waiting.flight->wanting > 0) {
             // Dropped for clients that had left, and asked again meanwhile: paint it after all.

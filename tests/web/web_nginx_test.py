@@ -1,7 +1,7 @@
 """data/nginx/painter.conf tried as an operator uses it: Debian's nginx,
 started as an ordinary process on 127.0.0.1 with the configuration's server
 block unchanged but for its ports and folders, in front of `painter --serve`
-on 127.0.0.1. Pictures come through byte for byte and are kept by nginx,
+on 127.0.0.1. Pictures and clips come through byte for byte and are kept by nginx,
 and the hostile requests are refused without a smuggled request ever being
 answered. Exits 77 (skipped) without nginx.
 
@@ -106,6 +106,22 @@ def main():
             part = get(port, "/picture?name=ana%20novak", b"Range: bytes=0-99\r\n")
             if (part[0], part[2]) != (206, expected[:100]):
                 failures.append("a range through nginx: %s %r" % (part[0], part[1]))
+            # A clip as a browser asks for it: a range first, then the rest, all kept by nginx.
+            clip = "/timelapse?name=ana%20novak&format=mp4"
+            first = get(port, clip, b"Range: bytes=0-1023\r\n")
+            whole = get(port, clip)
+            if whole[0] != 200 or whole[1].get("content-type") != "video/mp4" or len(whole[2]) <= 1024:
+                failures.append("the clip through nginx: %s %r" % (whole[0], whole[1]))
+            if (first[0], first[2]) != (206, whole[2][:1024]):
+                failures.append("a range of the clip through nginx: %s %r" % (first[0], first[1]))
+            tail = get(port, clip, b"Range: bytes=-100\r\n")
+            if (tail[0], tail[2], tail[1].get("x-cache-status")) != (206, whole[2][-100:], "HIT"):
+                failures.append("the clip's last bytes not from nginx's cache: %s %r" % (tail[0], tail[1]))
+            asked = [l for l in server.log if " GET /timelapse " in l]
+            if len(asked) != 1:
+                failures.append("the service was asked %d times for one clip:\n%s" % (len(asked), "\n".join(asked)))
+            if get(port, "/timelapse?name=ana&scale=2")[0] != 400:
+                failures.append("a refused clip through nginx")
             if get(port, "/picture?name=Ana")[0] != 400:
                 failures.append("a refused name through nginx")
             if get(port, "/")[0] != 200:

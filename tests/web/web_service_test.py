@@ -18,6 +18,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from hostile_client import exchange, parse_answers, request  # noqa: E402
 from painter_server import PainterServer, painted_file, wait_until  # noqa: E402
 
 PAINTER = None
@@ -217,6 +218,196 @@ class WebService(unittest.TestCase):
         self.assertTrue(any(re.match(stamp + r"HEAD /picture 200 0 B \d+ ms$", l) for l in lines), lines[-5:])
         self.assertTrue(any(re.match(stamp + r"GET /no-such 404 \d+ B \d+ ms$", l) for l in lines), lines[-5:])
         self.assertEqual(self.server.leftovers(), [])
+
+
+def timelapse_file(name, extension, folder, *extra):
+    """The clip `painter --name NAME --timelapse FILE` writes, as bytes."""
+    path = os.path.join(folder, "%s-clip.%s" % (name.replace(" ", "-"), extension))
+    subprocess.run([PAINTER, "--name", name, "--timelapse", path, *extra], check=True,
+                   stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=120)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class WebClips(unittest.TestCase):
+    """/timelapse: the clip of a name's painting, answered as pictures are."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PainterServer(PAINTER, "--jobs", "2")
+        cls.files = tempfile.TemporaryDirectory(prefix="painter-web-clips-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        cls.files.cleanup()
+
+    def painted(self):
+        return json.loads(self.server.get("/health")[2])["painted"]
+
+    def decoded(self, body, extension):
+        path = os.path.join(self.files.name, "answer." + extension)
+        with open(path, "wb") as f:
+            f.write(body)
+        if extension == "mp4":
+            return subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
+                                   "-show_entries", "stream=codec_name,width,height,nb_read_frames",
+                                   "-of", "csv=p=0", path],
+                                  check=True, capture_output=True, text=True, timeout=120).stdout.strip()
+        info = subprocess.run(["webpmux", "-info", path], check=True, capture_output=True, text=True,
+                              timeout=60).stdout
+        canvas = re.search(r"Canvas size: (\d+) x (\d+)", info).groups()
+        frames = re.search(r"Number of frames: (\d+)", info).group(1)
+        return "webp,%s,%s,%s" % (*canvas, frames)
+
+    def test_clips_are_the_bytes_that_timelapse_writes(self):
+        # MP4 is the default; year and seconds as --year and --seconds take them.
+        cases = [
+            ("ana%20novak", "ana novak", "", "mp4", "video/mp4", [], "h264,700,526,150"),
+            ("ana+novak", "ana novak", "&format=webp", "webp", "image/webp", [], "webp,700,525,41"),
+            ("eva", "eva", "&format=WEBP&year=2027&seconds=3", "webp", "image/webp",
+             ["--year", "2027", "--seconds", "3"], None),
+        ]
+        for query, name, more, extension, ctype, extra, decoded in cases:
+            with self.subTest(query=query + more):
+                status, headers, body = self.server.get("/timelapse?name=%s%s" % (query, more))
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["content-type"], ctype)
+                self.assertEqual(int(headers["content-length"]), len(body))
+                self.assertEqual(headers["cache-control"], IMMUTABLE)
+                self.assertEqual(headers["access-control-allow-origin"], "*")
+                self.assertEqual(headers["accept-ranges"], "bytes")
+                self.assertEqual(headers["content-disposition"],
+                                 'inline; filename="%s.%s"' % (name.replace(" ", "-"), extension))
+                self.assertEqual(body, timelapse_file(name, extension, self.files.name, *extra))
+                if decoded:
+                    self.assertEqual(self.decoded(body, extension), decoded)
+
+    def test_a_name_that_would_be_an_option_is_not_a_file_name_that_is_one(self):
+        # The batch's rule: a file name never begins with "-"; a blank name is "prazno".
+        for query, file in [("%20ana", "ana.mp4"), ("", "prazno.mp4")]:
+            with self.subTest(query=query):
+                status, headers, _ = self.server.get("/timelapse?name=" + query, method="HEAD")
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["content-disposition"], 'inline; filename="%s"' % file)
+
+    def test_a_repeated_clip_is_not_painted_again(self):
+        # Every way of asking for a clip a second time is answered from memory:
+        # /health's count of paintings does not move.
+        target = "/timelapse?name=bor%20zupan&format=webp"
+        status, headers, body = self.server.get(target)
+        self.assertEqual(status, 200)
+        before = self.painted()
+        tag = headers["etag"]
+        self.assertEqual(self.server.get(target)[2], body)
+        self.assertEqual(self.server.get(target, method="HEAD")[0], 200)
+        self.assertEqual(self.server.get(target, headers={"If-None-Match": tag})[0], 304)
+        self.assertEqual(self.server.get(target, headers={"Range": "bytes=10-19"})[2], body[10:20])
+        self.assertEqual(self.painted(), before)
+        # Another length, year or format is another clip, painted once more.
+        for other in [target + "&seconds=7", target + "&year=2012", "/timelapse?name=bor%20zupan"]:
+            with self.subTest(other=other):
+                _, h, _ = self.server.get(other, method="HEAD")
+                self.assertNotEqual(h["etag"], tag)
+        self.assertEqual(self.painted(), before + 3)
+
+    def test_not_modified_ranges_and_head_as_for_pictures(self):
+        target = "/timelapse?name=ana"
+        _, headers, whole = self.server.get(target)
+        tag, length = headers["etag"], len(whole)
+        self.assertRegex(tag, r'^"[0-9.]+-[0-9a-f]+"$')
+        # Raw requests on one connection: each answer must end where its
+        # Content-Length says, or the next one is read from the wrong byte.
+        ranges = [
+            (b"Range: bytes=0-99\r\n", 206, whole[:100], "bytes 0-99/%d" % length),
+            (b"Range: bytes=-10\r\n", 206, whole[-10:], "bytes %d-%d/%d" % (length - 10, length - 1, length)),
+            (b"Range: bytes=%d-\r\n" % (length - 5), 206, whole[-5:],
+             "bytes %d-%d/%d" % (length - 5, length - 1, length)),
+            (b"Range: bytes=%d-\r\n" % length, 416, None, "bytes */%d" % length),
+            (b"Range: bytes=0-9\r\nIf-Range: \"other\"\r\n", 200, whole, None),
+            (b"If-None-Match: " + tag.encode() + b"\r\n", 304, b"", None),
+            (b"If-None-Match: W/" + tag.encode() + b"\r\n", 304, b"", None),
+        ]
+        payload = b"".join(request(target, extra=fields, close=False) for fields, _, _, _ in ranges)
+        answers, _ = exchange(self.server.port, payload + request("/health"), seconds=30)
+        self.assertEqual([a[0] for a in answers], [r[1] for r in ranges] + [200])
+        for (fields, status, body, content_range), (_, h, got) in zip(ranges, answers):
+            with self.subTest(fields=fields):
+                if body is not None:
+                    self.assertEqual(got, body)
+                self.assertEqual(h.get("content-range"), content_range)
+                self.assertEqual(h["etag"], tag)
+        # HEAD: the headers of GET, and not one byte of body before the next answer.
+        with socket.create_connection(("127.0.0.1", self.server.port), timeout=30) as s:
+            s.sendall(request(target, method="HEAD", close=False) + request("/health"))
+            data = b""
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+        head_end = data.index(b"\r\n\r\n") + 4
+        head = parse_answers(data[:head_end], head=True)[0]
+        self.assertEqual(head[0], 200)
+        self.assertEqual(int(head[1]["content-length"]), length)
+        self.assertEqual(head[1]["content-type"], "video/mp4")
+        self.assertTrue(data[head_end:].startswith(b"HTTP/1.1 200 "), data[head_end:head_end + 40])
+
+    def test_refusals_say_why(self):
+        # Each case provokes one refusal through the query, as for /picture.
+        cases = [
+            ("name=ana&scale=2", "scale-with-clip", "scale goes with png or bmp"),
+            ("name=ana&seconds=1", "seconds-invalid", "from 2 to 30 seconds"),
+            ("name=ana&seconds=31", "seconds-invalid", "from 2 to 30 seconds"),
+            ("name=ana&seconds=6e0", "seconds-invalid", "from 2 to 30 seconds"),
+            ("name=ana&seconds=", "seconds-invalid", "from 2 to 30 seconds"),
+            ("name=ana&format=png", "format-unknown", "mp4 or webp"),
+            ("name=ana&format=gif", "format-unknown", "mp4 or webp"),
+            ("name=ana&year=0", "year-invalid", "from 1 to 9999"),
+            ("name=ana&year=20270", "year-invalid", "from 1 to 9999"),
+            ("name=ana&name=eva", "repeated-field", "more than once"),
+            ("name=ana&format=mp4&format=webp", "repeated-field", "more than once"),
+            ("name=ana&fps=50", "unknown-field", "unknown field 'fps'"),
+            ("name=Ana", "name-character", "found 'A' at position 1"),
+            ("", "name-missing", "needs name="),
+        ]
+        before = self.painted()
+        for query, code, reason in cases:
+            with self.subTest(query=query):
+                status, headers, body = self.server.get("/timelapse?" + query)
+                self.assertEqual(status, 400)
+                self.assertEqual(headers["content-type"], "application/json; charset=utf-8")
+                self.assertEqual(json.loads(body)["code"], code)
+                self.assertIn(reason, json.loads(body)["error"])
+        self.assertEqual(self.painted(), before)
+
+    def test_a_full_queue_answers_503_with_retry_after(self):
+        # One painting thread and room for one waiting clip; six distinct clips
+        # asked at once overflow it.
+        server = PainterServer(PAINTER, "--jobs", "1", "--queue", "1", "--quiet")
+        try:
+            results = [None] * 6
+
+            def ask(k):
+                results[k] = server.get("/timelapse?name=%s&format=webp&seconds=2" % ("abcdef"[k] * 3))
+
+            threads = [threading.Thread(target=ask, args=(k,)) for k in range(6)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join(300)
+            statuses = sorted(r[0] for r in results)
+            self.assertEqual(set(statuses), {200, 503}, statuses)
+            for status, headers, body in results:
+                if status == 503:
+                    self.assertEqual(headers["retry-after"], "1")
+                    self.assertEqual(json.loads(body)["code"], "busy")
+                else:
+                    self.assertEqual(headers["content-type"], "image/webp")
+                    self.assertGreater(len(body), 0)
+        finally:
+            server.stop()
 
 
 class BusyAndStopping(unittest.TestCase):
