@@ -25,7 +25,9 @@ PAINTER = None
 IMMUTABLE = "public, max-age=31536000, immutable"
 
 
-class WebService(unittest.TestCase):
+class Served(unittest.TestCase):
+    """Tests that share one service with two painting threads, and a folder for files."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = PainterServer(PAINTER, "--jobs", "2")
@@ -35,6 +37,9 @@ class WebService(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.stop()
         cls.files.cleanup()
+
+
+class WebService(Served):
 
     def json_error(self, body):
         return json.loads(body.decode("utf-8"))["error"]
@@ -230,18 +235,8 @@ def timelapse_file(name, extension, folder, *extra):
         return f.read()
 
 
-class WebClips(unittest.TestCase):
+class WebClips(Served):
     """/timelapse: the clip of a name's painting, answered as pictures are."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = PainterServer(PAINTER, "--jobs", "2")
-        cls.files = tempfile.TemporaryDirectory(prefix="painter-web-clips-")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        cls.files.cleanup()
 
     def painted(self):
         return json.loads(self.server.get("/health")[2])["painted"]
@@ -382,63 +377,40 @@ class WebClips(unittest.TestCase):
                 self.assertIn(reason, json.loads(body)["error"])
         self.assertEqual(self.painted(), before)
 
-    def test_a_full_queue_answers_503_with_retry_after(self):
-        # One painting thread and room for one waiting clip; six distinct clips
-        # asked at once overflow it.
-        server = PainterServer(PAINTER, "--jobs", "1", "--queue", "1", "--quiet")
-        try:
-            results = [None] * 6
-
-            def ask(k):
-                results[k] = server.get("/timelapse?name=%s&format=webp&seconds=2" % ("abcdef"[k] * 3))
-
-            threads = [threading.Thread(target=ask, args=(k,)) for k in range(6)]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join(300)
-            statuses = sorted(r[0] for r in results)
-            self.assertEqual(set(statuses), {200, 503}, statuses)
-            for status, headers, body in results:
-                if status == 503:
-                    self.assertEqual(headers["retry-after"], "1")
-                    self.assertEqual(json.loads(body)["code"], "busy")
-                else:
-                    self.assertEqual(headers["content-type"], "image/webp")
-                    self.assertGreater(len(body), 0)
-        finally:
-            server.stop()
-
 
 class BusyAndStopping(unittest.TestCase):
     def test_a_full_queue_answers_503_with_retry_after(self):
-        # One painting thread and room for one waiting picture; eight distinct
-        # pictures asked at once overflow it.
-        server = PainterServer(PAINTER, "--jobs", "1", "--queue", "1", "--quiet")
-        try:
-            results = [None] * 8
+        # One painting thread and room for one waiting answer; eight distinct
+        # pictures, or clips, asked at once overflow it.
+        for target, ctype in [("/picture?name=%s&format=bmp", "image/bmp"),
+                              ("/timelapse?name=%s&format=webp&seconds=2", "image/webp")]:
+            with self.subTest(target=target):
+                server = PainterServer(PAINTER, "--jobs", "1", "--queue", "1", "--quiet")
+                try:
+                    results = [None] * 8
 
-            def ask(k):
-                results[k] = server.get("/picture?name=%s&format=bmp" % ("abcdefgh"[k] * 3))
+                    def ask(k):
+                        results[k] = server.get(target % ("abcdefgh"[k] * 3))
 
-            threads = [threading.Thread(target=ask, args=(k,)) for k in range(8)]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join(300)
-            statuses = sorted(r[0] for r in results)
-            self.assertIn(503, statuses)
-            self.assertIn(200, statuses)
-            self.assertEqual(set(statuses), {200, 503})
-            for status, headers, body in results:
-                if status == 503:
-                    self.assertEqual(headers["retry-after"], "1")
-                    self.assertIn("busy", json.loads(body)["error"])
-            self.assertEqual(server.get("/picture?name=ana&format=bmp")[0], 200)
-            self.assertEqual(server.log, [])  # --quiet
-            self.assertEqual(server.leftovers(), [])
-        finally:
-            server.stop()
+                    threads = [threading.Thread(target=ask, args=(k,)) for k in range(8)]
+                    for t in threads:
+                        t.start()
+                    for t in threads:
+                        t.join(300)
+                    statuses = sorted(r[0] for r in results)
+                    self.assertEqual(set(statuses), {200, 503}, statuses)
+                    for status, headers, body in results:
+                        if status == 503:
+                            self.assertEqual(headers["retry-after"], "1")
+                            self.assertIn("busy", json.loads(body)["error"])
+                        else:
+                            self.assertEqual(headers["content-type"], ctype)
+                            self.assertGreater(len(body), 0)
+                    self.assertEqual(server.get(target % "ana")[0], 200)
+                    self.assertEqual(server.log, [])  # --quiet
+                    self.assertEqual(server.leftovers(), [])
+                finally:
+                    server.stop()
 
     def test_sigterm_finishes_the_pictures_in_hand(self):
         server = PainterServer(PAINTER, "--jobs", "1")
