@@ -71,6 +71,12 @@ const std::string& httpDate() {
 
 class Server;
 
+// Hashes a std::string and a string_view alike, so that a target is looked up without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // A picture or description being painted, and the connections waiting for it.
 struct Flight {
     std::atomic<int> wanting{0};  // connections still waiting: none, and the painting is dropped
@@ -221,6 +227,18 @@ public:
         return {painted_.load(), static_cast<long long>(cache_.count()), static_cast<long long>(cache_.bytes())};
     }
 
+    // What a plain GET or HEAD of `target` (no condition, no range) was
+    // routed to before, if it was: a repeated address is not parsed, checked
+    // and tagged again, so an answer from the cache costs its lookups and its write.
+    std::shared_ptr<const Paintable> routed(std::string_view target) const {
+        const auto found = routed_.find(target);
+        return found == routed_.end() ? nullptr : found->second;
+    }
+    void remember(std::string_view target, std::shared_ptr<const Paintable> job) {
+        if (routed_.size() >= kRoutedTargets) routed_.clear();  // a few hundred bytes each, and made again on demand
+        routed_.emplace(std::string(target), std::move(job));
+    }
+
 private:
     struct Waiting {
         std::shared_ptr<Flight> flight;
@@ -318,6 +336,8 @@ private:
     int open_ = 0;
     std::set<std::weak_ptr<Connection>, std::owner_less<std::weak_ptr<Connection>>> connections_;
     std::unordered_map<std::string, Waiting> flights_;
+    static constexpr std::size_t kRoutedTargets = 4096;
+    std::unordered_map<std::string, std::shared_ptr<const Paintable>, TextHash, std::equal_to<>> routed_;
 };
 
 Connection::Connection(Server& server, tcp::socket socket, asio::ip::address client)
@@ -464,27 +484,35 @@ void Connection::readBody() {
 void Connection::handle() {
     timer_.cancel();
     const auto& request = parser_->get();
-    WebRequest asked;
-    asked.counts = server_.counts();
-    asked.method = QByteArray::fromStdString(method_);
-    asked.target = QByteArray(request.target().data(), static_cast<qsizetype>(request.target().size()));
-    const auto header = [&request](http::field f) {
-        const auto v = request[f];
-        return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
-    };
-    asked.ifNoneMatch = header(http::field::if_none_match);
-    asked.range = header(http::field::range);
-    asked.ifRange = header(http::field::if_range);
-    RouteAnswer answer = answerRequest(asked);
-    if (auto* done = std::get_if<WebResponse>(&answer)) return send(std::move(*done));
+    const std::string_view target = request.target();
+    const bool plain = (request.method() == http::verb::get || head_) &&
+                       request.count(http::field::if_none_match) == 0 && request.count(http::field::range) == 0 &&
+                       request.count(http::field::if_range) == 0;
+    std::shared_ptr<const Paintable> job = plain ? server_.routed(target) : nullptr;
+    if (!job) {
+        WebRequest asked;
+        asked.counts = server_.counts();
+        asked.method = QByteArray::fromStdString(method_);
+        asked.target = QByteArray(target.data(), static_cast<qsizetype>(target.size()));
+        const auto header = [&request](http::field f) {
+            const auto v = request[f];
+            return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
+        };
+        asked.ifNoneMatch = header(http::field::if_none_match);
+        asked.range = header(http::field::range);
+        asked.ifRange = header(http::field::if_range);
+        RouteAnswer answer = answerRequest(asked);
+        if (auto* done = std::get_if<WebResponse>(&answer)) return send(std::move(*done));
+        job = std::make_shared<const Paintable>(std::move(std::get<Paintable>(answer)));
+        if (plain) server_.remember(target, job);
+    }
 
-    Paintable& job = std::get<Paintable>(answer);
-    auto got = server_.paint(job, shared_from_this());
-    if (auto* kept = std::get_if<SharedAnswer>(&got)) return send(job.respond(**kept));
+    auto got = server_.paint(*job, shared_from_this());
+    if (auto* kept = std::get_if<SharedAnswer>(&got)) return send(job->respond(**kept));
     if (std::holds_alternative<std::monostate>(got)) return send(busyResponse());
     state_ = State::Painting;
     flight_ = std::get<std::shared_ptr<Flight>>(got);
-    respond_ = std::move(job.respond);
+    respond_ = job->respond;
     watchForLeaving();
 }
 
@@ -529,7 +557,8 @@ void Connection::send(WebResponse r) {
     res.result(static_cast<unsigned>(r.status));
     res.set(http::field::date, httpDate());
     res.set("X-Content-Type-Options", "nosniff");
-    if (!r.contentType.isEmpty()) res.set(http::field::content_type, r.contentType.toStdString());
+    if (!r.contentType.isEmpty())
+        res.set(http::field::content_type, std::string_view(r.contentType.constData(), r.contentType.size()));
     for (const auto& [key, value] : r.headers)
         res.set(std::string_view(key.constData(), key.size()), std::string_view(value.constData(), value.size()));
     res.keep_alive(!close);
