@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from hostile_client import exchange, parse_answers, request  # noqa: E402
-from painter_server import PainterServer, painted_file, report  # noqa: E402
+from painter_server import PainterServer, painted_file, report, wait_until  # noqa: E402
 
 NGINX = shutil.which("nginx") or ("/usr/sbin/nginx" if os.path.exists("/usr/sbin/nginx") else None)
 
@@ -100,6 +100,8 @@ def main():
                 failures.append("the picture through nginx: %s" % first[0])
             if (second[1].get("x-cache-status"), second[2]) != ("HIT", expected):
                 failures.append("the second picture is not from nginx's cache: %s" % second[1])
+            # The service logs an answer once it is written, a moment after nginx has it.
+            wait_until(lambda: any(" GET /picture 200 " in l for l in server.log), 5)
             painted = [l for l in server.log if " GET /picture 200 " in l]
             if len(painted) != 1:
                 failures.append("the service was asked %d times for one picture" % len(painted))
@@ -117,6 +119,7 @@ def main():
             tail = get(port, clip, b"Range: bytes=-100\r\n")
             if (tail[0], tail[2], tail[1].get("x-cache-status")) != (206, whole[2][-100:], "HIT"):
                 failures.append("the clip's last bytes not from nginx's cache: %s %r" % (tail[0], tail[1]))
+            wait_until(lambda: any(" GET /timelapse " in l for l in server.log), 5)
             asked = [l for l in server.log if " GET /timelapse " in l]
             if len(asked) != 1:
                 failures.append("the service was asked %d times for one clip:\n%s" % (len(asked), "\n".join(asked)))
