@@ -6,9 +6,9 @@
 
 namespace painter {
 
-std::optional<FormatProblem> webFormatProblem(const QString& format) {
+Problem webFormatProblem(const QString& format) {
     if (findPictureFormat(format)) return std::nullopt;
-    return FormatProblem{400, QStringLiteral("format is %1").arg(formatNames())};
+    return QStringLiteral("format is %1").arg(formatNames());
 }
 
 EncodedPicture paintForWeb(const PictureAsked& asked) {

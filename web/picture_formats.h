@@ -13,14 +13,9 @@
 
 namespace painter {
 
-struct FormatProblem {
-    int status = 400;  // no such format
-    QString reason;
-};
-
 // Why `format` cannot be answered, or nothing when it can; asked before
 // anything is painted.
-std::optional<FormatProblem> webFormatProblem(const QString& format);
+[[nodiscard]] Problem webFormatProblem(const QString& format);
 
 // What decides a picture's bytes.
 struct PictureAsked {

@@ -47,6 +47,33 @@ std::optional<QByteArray> percentDecoded(const QByteArray& text, bool plusIsBlan
     return out;
 }
 
+// What a check of the query gives: the value, or the problem that refuses
+// the request with a stable code for programs (and the page) to act on.
+template <typename T>
+struct Checked {
+    T value{};
+    Problem problem;     // why the request is refused; empty when accepted
+    QByteArray code;     // "unknown-field", "name-character", ...
+    QJsonObject detail;  // more for the page: where a refused character stands
+};
+
+template <typename T>
+Checked<T> refused(const char* code, const QString& reason) {
+    return {{}, reason, code, {}};
+}
+
+// 400 with the check's code and reason.
+template <typename T>
+WebResponse refusal(const Checked<T>& checked) {
+    WebResponse r = errorResponse(400, checked.code, *checked.problem);
+    if (!checked.detail.isEmpty()) {
+        QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        for (auto it = checked.detail.begin(); it != checked.detail.end(); ++it) body.insert(it.key(), it.value());
+        r.body = QJsonDocument(body).toJson(QJsonDocument::Compact) + '\n';
+    }
+    return r;
+}
+
 // The query's fields as one route takes them: each known field at most once,
 // no field the route does not know.
 struct Fields {
@@ -58,47 +85,58 @@ struct Fields {
     }
 };
 
-std::variant<Fields, WebResponse> takeFields(const HeaderList& query, std::initializer_list<const char*> known) {
+Checked<Fields> takeFields(const HeaderList& query, std::initializer_list<const char*> known) {
     Fields fields;
     for (const auto& [key, value] : query) {
         if (std::find(known.begin(), known.end(), key) == known.end()) {
             QStringList names;
             for (const char* k : known) names << QString::fromLatin1(k);
-            return errorResponse(400, "unknown-field",
-                                 QStringLiteral("unknown field '%1': this address takes %2")
-                                     .arg(QString::fromUtf8(key.left(40)), names.join(QStringLiteral(", "))));
+            return refused<Fields>("unknown-field", QStringLiteral("unknown field '%1': this address takes %2")
+                                                        .arg(QString::fromUtf8(key.left(40)), names.join(QStringLiteral(", "))));
         }
         if (fields.value(key.constData()))
-            return errorResponse(400, "repeated-field",
-                                 QStringLiteral("%1 is given more than once").arg(QString::fromLatin1(key)));
+            return refused<Fields>("repeated-field",
+                                   QStringLiteral("%1 is given more than once").arg(QString::fromLatin1(key)));
         fields.given.push_back({key, value});
     }
-    return fields;
+    return {fields, {}, {}, {}};
 }
 
-// The accepted name of the query, or the response that refuses it.
-std::variant<QString, WebResponse> acceptedName(const Fields& fields) {
+// The accepted name of the query.
+Checked<QString> acceptedName(const Fields& fields) {
     const std::optional<QByteArray> name = fields.value("name");
-    if (!name) return errorResponse(400, "name-missing", QStringLiteral("the query needs name=..."));
+    if (!name) return refused<QString>("name-missing", QStringLiteral("the query needs name=..."));
     const std::optional<QString> text = strictUtf8(*name);
-    if (!text) return errorResponse(400, "name-not-utf8", QString::fromLatin1(kNotValidUtf8));
+    if (!text) return refused<QString>("name-not-utf8", QString::fromLatin1(kNotValidUtf8));
     const Problem why = nameRejection(*text);
-    if (!why) return *text;
+    if (!why) return {*text, {}, {}, {}};
     const QList<uint> codes = text->toUcs4();
     if (text->size() > 2 * kMaxNameLength || codes.size() > kMaxNameLength)
-        return errorResponse(400, "name-too-long", *why);
-    WebResponse refused = errorResponse(400, "name-character", *why);
+        return refused<QString>("name-too-long", *why);
+    Checked<QString> refusedName = refused<QString>("name-character", *why);
     // Where the refused character stands, for the page to say it in its own words.
     for (qsizetype k = 0; k < codes.size(); ++k) {
         const char32_t c = codes[k];
         if (c == U' ' || (c >= U'a' && c <= U'z')) continue;
-        QJsonObject body = QJsonDocument::fromJson(refused.body).object();
-        body.insert(QStringLiteral("position"), static_cast<int>(k + 1));
-        body.insert(QStringLiteral("character"), QString::fromUcs4(&c, 1));
-        refused.body = QJsonDocument(body).toJson(QJsonDocument::Compact) + '\n';
+        refusedName.detail.insert(QStringLiteral("position"), static_cast<int>(k + 1));
+        refusedName.detail.insert(QStringLiteral("character"), QString::fromUcs4(&c, 1));
         break;
     }
-    return refused;
+    return refusedName;
+}
+
+// A query of one of the routes that paint a name: its fields, the name among them.
+struct NamedQuery {
+    Fields fields;
+    QString name;
+};
+
+Checked<NamedQuery> takeNamedQuery(const HeaderList& query, std::initializer_list<const char*> known) {
+    Checked<Fields> taken = takeFields(query, known);
+    if (taken.problem) return {{}, taken.problem, taken.code, {}};
+    Checked<QString> name = acceptedName(taken.value);
+    if (name.problem) return {{}, name.problem, name.code, name.detail};
+    return {{std::move(taken.value), std::move(name.value)}, {}, {}, {}};
 }
 
 // A whole number of at most four digits from `low` to `high`, as the command line takes it.
@@ -112,13 +150,12 @@ std::optional<int> boundedNumber(const QByteArray& text, int low, int high) {
 }
 
 // The year the greeting wishes luck in, as the command line's --year takes it.
-std::optional<WebResponse> takeYear(const Fields& fields, int& year) {
+Checked<int> takeYear(const Fields& fields, int year) {
     const auto given = fields.value("year");
-    if (!given) return std::nullopt;
+    if (!given) return {year, {}, {}, {}};
     const std::optional<int> n = boundedNumber(*given, 1, 9999);
-    if (!n) return errorResponse(400, "year-invalid", QStringLiteral("year is a year from 1 to 9999"));
-    year = *n;
-    return std::nullopt;
+    if (!n) return refused<int>("year-invalid", QStringLiteral("year is a year from 1 to 9999"));
+    return {*n, {}, {}, {}};
 }
 
 // The download's file name: the batch's, so it never begins with "-".
@@ -162,17 +199,17 @@ RouteAnswer paintedOr304(const WebRequest& request, Paintable job, bool ranges, 
 }
 
 RouteAnswer picture(const WebRequest& request, const HeaderList& query) {
-    auto taken = takeFields(query, {"name", "format", "year", "scale"});
-    if (auto* refused = std::get_if<WebResponse>(&taken)) return *refused;
-    const Fields& fields = std::get<Fields>(taken);
-    auto name = acceptedName(fields);
-    if (auto* refused = std::get_if<WebResponse>(&name)) return *refused;
+    const Checked<NamedQuery> taken = takeNamedQuery(query, {"name", "format", "year", "scale"});
+    if (taken.problem) return refusal(taken);
+    const Fields& fields = taken.value.fields;
 
     PictureAsked asked;
-    asked.name = std::get<QString>(name);
+    asked.name = taken.value.name;
     if (const auto format = fields.value("format")) asked.format = QString::fromLatin1(*format).toLower();
-    if (const auto problem = webFormatProblem(asked.format)) return errorResponse(problem->status, "format-unknown", problem->reason);
-    if (auto refused = takeYear(fields, asked.year)) return *refused;
+    if (const Problem problem = webFormatProblem(asked.format)) return errorResponse(400, "format-unknown", *problem);
+    const Checked<int> year = takeYear(fields, asked.year);
+    if (year.problem) return refusal(year);
+    asked.year = year.value;
     if (const auto scale = fields.value("scale")) {
         if (asked.format == QLatin1String("pdf"))
             return errorResponse(400, "scale-with-pdf", QStringLiteral("scale goes with png or bmp pictures"));
@@ -203,13 +240,10 @@ std::optional<double> clipSeconds(const QByteArray& text) {
 
 // The painting as a clip: the bytes that --timelapse writes for the same name, year and seconds.
 RouteAnswer timelapse(const WebRequest& request, const HeaderList& query) {
-    auto taken = takeFields(query, {"name", "format", "year", "seconds", "scale"});
-    if (auto* refused = std::get_if<WebResponse>(&taken)) return *refused;
-    const Fields& fields = std::get<Fields>(taken);
-    auto name = acceptedName(fields);
-    if (auto* refused = std::get_if<WebResponse>(&name)) return *refused;
-
-    const QString accepted = std::get<QString>(name);
+    const Checked<NamedQuery> taken = takeNamedQuery(query, {"name", "format", "year", "seconds", "scale"});
+    if (taken.problem) return refusal(taken);
+    const Fields& fields = taken.value.fields;
+    const QString accepted = taken.value.name;
     // The painting threads keep every core busy: no second thread per clip.
     ClipOptions options{.fieldAhead = false};
     if (const auto format = fields.value("format")) {
@@ -219,7 +253,9 @@ RouteAnswer timelapse(const WebRequest& request, const HeaderList& query) {
                                  QStringLiteral("format is %1").arg(clipFormats().join(QStringLiteral(" or "))));
         options.format = *named;
     }
-    if (auto refused = takeYear(fields, options.year)) return *refused;
+    const Checked<int> year = takeYear(fields, options.year);
+    if (year.problem) return refusal(year);
+    options.year = year.value;
     if (const auto seconds = fields.value("seconds")) {
         const std::optional<double> n = clipSeconds(*seconds);
         if (!n) return errorResponse(400, "seconds-invalid", QStringLiteral("seconds: %1").arg(*clipSecondsProblem(0)));
@@ -245,11 +281,9 @@ RouteAnswer timelapse(const WebRequest& request, const HeaderList& query) {
 }
 
 RouteAnswer describe(const WebRequest& request, const HeaderList& query) {
-    auto taken = takeFields(query, {"name"});
-    if (auto* refused = std::get_if<WebResponse>(&taken)) return *refused;
-    auto name = acceptedName(std::get<Fields>(taken));
-    if (auto* refused = std::get_if<WebResponse>(&name)) return *refused;
-    const QString accepted = std::get<QString>(name);
+    const Checked<NamedQuery> taken = takeNamedQuery(query, {"name"});
+    if (taken.problem) return refusal(taken);
+    const QString accepted = taken.value.name;
     Paintable job;
     job.key = QStringLiteral("describe\n%1\n%2").arg(QStringLiteral(PAINTER_VERSION), accepted).toStdString();
     job.paint = [accepted] {
