@@ -1,8 +1,8 @@
 #include "app/batch_command.h"
 
 #include "app/card_commands.h"
-#include "app/console.h"
-#include "app/stop_signals.h"
+#include "platform/console.h"
+#include "platform/stop_signals.h"
 #include "session/list_outputs.h"
 
 #include <QCoreApplication>
@@ -79,8 +79,6 @@ void reportSummary(const ListSummary& summary) {
     if (summary.failed) err() << "; " << summary.failed << " could not be written";
     err() << Qt::endl;
 }
-
-int stoppedStatus() { return stopSignal().load() ? 128 + stopSignal().load() : 0; }
 
 int runBatchCommand(const CommandLineRequest& request, bool inputClosed) {
     const bool check = request.kind == CommandLineRequest::Kind::Check;

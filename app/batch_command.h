@@ -21,9 +21,6 @@ struct ListSummary {
 };
 void reportSummary(const ListSummary& summary);
 
-// 128 + the stop signal received, 0 while none.
-int stoppedStatus();
-
 // How many refusals or warnings are printed before "… and N more".
 inline constexpr int kReportedLines = 20;
 

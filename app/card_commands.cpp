@@ -1,8 +1,8 @@
 #include "app/card_commands.h"
 
 #include "app/batch_command.h"
-#include "app/console.h"
-#include "app/stop_signals.h"
+#include "platform/console.h"
+#include "platform/stop_signals.h"
 #include "output/card_pdf.h"
 #include "output/contact_sheet.h"
 #include "output/formats.h"

@@ -1,11 +1,11 @@
 #include "app/command_line.h"
 
 #include "app/batch_command.h"
-#include "app/console.h"
+#include "platform/console.h"
 #include "app/form1.h"
 #include "app/output_format.h"
 #include "app/qt_window_services.h"
-#include "app/stop_signals.h"
+#include "platform/stop_signals.h"
 #include "app/whole_number_option.h"
 #include "output/card_pdf.h"
 #include "output/clip_file.h"
@@ -267,7 +267,7 @@ int writeStandardOutput(const QByteArray& bytes) {
         }
         done += n;
     }
-    return stopSignal() ? 128 + stopSignal() : kExitOk;
+    return stoppedStatus();
 }
 
 // A clip of the painting, written to --timelapse.
@@ -295,7 +295,7 @@ int runClip(const CommandLineRequest& request, bool outputClosed) {
         err() << programName() << ": cannot write " << request.timelapse << ": " << *problem << Qt::endl;
         return kExitFailure;
     }
-    return stopSignal() ? 128 + stopSignal() : kExitOk;
+    return stoppedStatus();
 }
 
 int runSingle(const CommandLineRequest& request, bool outputClosed) {
@@ -337,7 +337,7 @@ int runSingle(const CommandLineRequest& request, bool outputClosed) {
             err() << programName() << ": cannot write standard output: " << *problem << Qt::endl;
             return kExitFailure;
         }
-        return stopSignal() ? 128 + stopSignal() : kExitOk;
+        return stoppedStatus();
     }
     // The time name is shared by every picture begun in the same second: a
     // taken one gets "-2", "-3", ... and never replaces another picture.
@@ -351,7 +351,7 @@ int runSingle(const CommandLineRequest& request, bool outputClosed) {
     }
     if (request.output.isEmpty())
         out() << QDir::toNativeSeparators(QFileInfo(saved.path).absoluteFilePath()) << Qt::endl;
-    return stopSignal() ? 128 + stopSignal() : kExitOk;
+    return stoppedStatus();
 }
 
 int runDescribe(const CommandLineRequest& request) {
@@ -412,7 +412,7 @@ bool displayMissing(const QStringList& arguments) {
 // Headless runs show nothing of Qt's own chatter (XDG_RUNTIME_DIR, fonts):
 // only the program speaks on standard error. Critical messages still pass.
 void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) err() << message << Qt::endl;
+    if (type == QtCriticalMsg || type == QtFatalMsg) errorLine(message.toStdString());
 }
 
 // A closed standard descriptor would be taken by the next file opened, and a
@@ -803,9 +803,7 @@ int runPainter(int argc, char** argv) {
     // Qt gets only the program's name, or a platform plugin could take
     // options of ours for its own (xcb reads --name).
     qInstallMessageHandler(quietQtMessages);
-    // The web service takes its stop signals on a thread of its own.
-    if (request.kind != CommandLineRequest::Kind::Serve)
-        catchStopSignals();  // a picture in hand is written whole, then the signal ends the run
+    catchStopSignals();  // a picture in hand is written whole, then the signal ends the run
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
