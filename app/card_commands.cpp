@@ -22,7 +22,7 @@
 
 namespace painter {
 
-int runCardBatch(const CommandLineRequest& request, const BatchPlan& plan, const QString& listName) {
+int runCardBatch(const ListOptions& request, const BatchPlan& plan, const QString& listName) {
     const bool fromStdin = request.namesFile == QLatin1String("-");
     const QString title = fromStdin ? QStringLiteral("Voščilnice") : QFileInfo(request.namesFile).completeBaseName();
     const auto stopped = [] { return stopSignal().load() != 0; };
