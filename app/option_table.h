@@ -6,8 +6,9 @@
 // Adding an option: a row in option_table.cpp; a field in the options struct
 // of the way of running it belongs to, read in that way's parse function and
 // used in its run (app/run_*.cpp; a whole number through wholeNumberOption);
-// then data/painter.1 and data/painter.bash-completion, which
-// tests/desktop/option_names_in_step.sh holds to the table.
+// then data/painter.1 and the README, which tests/desktop/option_names_in_step.sh
+// holds to the table. The bash completion takes the names from --help; it
+// needs an entry only for an option whose value has words of its own.
 
 #include <QString>
 #include <QStringList>
