@@ -643,9 +643,8 @@ int runWebServer(const WebServerOptions& given) {
     }
     if (ec || !server.listen(tcp::endpoint(address, static_cast<unsigned short>(options.address.port)), ec)) {
         report(QStringLiteral("cannot listen on %1:%2: %3")
-                   .arg(QString::fromStdString(host))
-                   .arg(options.address.port)
-                   .arg(QString::fromStdString(ec.message())));
+                   .arg(QString::fromStdString(host), QString::number(options.address.port),
+                        QString::fromStdString(ec.message())));
         return 1;
     }
     const bool v6 = address.is_v6();
