@@ -1,8 +1,8 @@
 #include "app/batch_command.h"
 
 #include "app/card_commands.h"
-#include "app/console.h"
-#include "app/stop_signals.h"
+#include "platform/console.h"
+#include "platform/stop_signals.h"
 #include "session/list_outputs.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ void reportSome(const QString& listName, const QStringList& lines, const char* w
 }
 
 // The list's bytes, or nothing once the reason it cannot be read is reported.
-std::optional<QByteArray> readList(const CommandLineRequest& request, bool inputClosed) {
+std::optional<QByteArray> readList(const ListOptions& request, bool inputClosed) {
     if (request.namesFile == QLatin1String("-")) {
         if (inputClosed) {
             err() << programName() << ": cannot read standard input: it is closed" << Qt::endl;
@@ -80,10 +80,8 @@ void reportSummary(const ListSummary& summary) {
     err() << Qt::endl;
 }
 
-int stoppedStatus() { return stopSignal().load() ? 128 + stopSignal().load() : 0; }
-
-int runBatchCommand(const CommandLineRequest& request, bool inputClosed) {
-    const bool check = request.kind == CommandLineRequest::Kind::Check;
+int runBatchCommand(const ListOptions& request, bool inputClosed) {
+    const bool check = request.check;
     BatchOptions options;
     options.outputDir = request.outputDir;
     options.extension = request.format;

@@ -1,8 +1,8 @@
 #include "app/card_commands.h"
 
 #include "app/batch_command.h"
-#include "app/console.h"
-#include "app/stop_signals.h"
+#include "platform/console.h"
+#include "platform/stop_signals.h"
 #include "output/card_pdf.h"
 #include "output/contact_sheet.h"
 #include "output/formats.h"
@@ -22,7 +22,7 @@
 
 namespace painter {
 
-int runCardBatch(const CommandLineRequest& request, const BatchPlan& plan, const QString& listName) {
+int runCardBatch(const ListOptions& request, const BatchPlan& plan, const QString& listName) {
     const bool fromStdin = request.namesFile == QLatin1String("-");
     const QString title = fromStdin ? QStringLiteral("Voščilnice") : QFileInfo(request.namesFile).completeBaseName();
     const auto stopped = [] { return stopSignal().load() != 0; };

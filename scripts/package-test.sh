@@ -152,8 +152,8 @@ for size in 16 22 24 32 48 64 128 256; do
   icon="$share/icons/hicolor/${size}x${size}/apps/painter.png"
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "$icon is not a ${size}x${size} picture"
 done
-offers=$(bash -c 'source "$1"; COMP_WORDS=(painter --form); COMP_CWORD=1; _painter; echo "${COMPREPLY[*]}"' _ \
-  "$share/bash-completion/completions/painter")
+offers=$(bash -c 'source "$1"; COMP_WORDS=("$2" --form); COMP_CWORD=1; _painter; echo "${COMPREPLY[*]}"' _ \
+  "$share/bash-completion/completions/painter" "$installed")
 [ "$offers" = --format ] || fail "the installed completion offers '$offers' for --form"
 copyright="$share/doc/painter/copyright"
 /usr/bin/python3 tests/package/copyright_check.py "$copyright" || fail "$copyright is not the notice it should be"

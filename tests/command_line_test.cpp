@@ -22,7 +22,43 @@
 namespace painter {
 namespace {
 
-using Kind = CommandLineRequest::Kind;
+// The way of running a request asks for, as the cases name it.
+enum class Kind { Window, Single, Batch, Check, Describe, Serve, Help, HelpAll, Version, Invalid };
+
+Kind kindOf(const CommandLineRequest& request) {
+    if (const auto* help = std::get_if<HelpRequest>(&request)) return help->all ? Kind::HelpAll : Kind::Help;
+    if (const auto* list = std::get_if<ListOptions>(&request)) return list->check ? Kind::Check : Kind::Batch;
+    if (std::holds_alternative<UsageError>(request)) return Kind::Invalid;
+    if (std::holds_alternative<VersionRequest>(request)) return Kind::Version;
+    if (std::holds_alternative<WindowOptions>(request)) return Kind::Window;
+    if (std::holds_alternative<SingleOptions>(request)) return Kind::Single;
+    if (std::holds_alternative<DescribeOptions>(request)) return Kind::Describe;
+    return Kind::Serve;
+}
+
+QString errorOf(const CommandLineRequest& request) {
+    const auto* usage = std::get_if<UsageError>(&request);
+    return usage ? usage->error : QString();
+}
+
+// The fields the cases compare, wherever the way of running keeps them.
+QString nameOf(const CommandLineRequest& request) {
+    if (const auto* single = std::get_if<SingleOptions>(&request)) return single->name;
+    if (const auto* describe = std::get_if<DescribeOptions>(&request)) return describe->name;
+    return {};
+}
+
+QString outputOf(const CommandLineRequest& request) {
+    if (const auto* single = std::get_if<SingleOptions>(&request)) return single->output;
+    if (const auto* list = std::get_if<ListOptions>(&request)) return list->output;
+    return {};
+}
+
+QString folderOf(const CommandLineRequest& request) {
+    if (const auto* single = std::get_if<SingleOptions>(&request)) return single->folder;
+    if (const auto* window = std::get_if<WindowOptions>(&request)) return window->folder;
+    return {};
+}
 
 struct ParseCase {
     const char* label = "";
@@ -43,15 +79,15 @@ TEST_P(CommandLineParse, TellsWhatTheArgumentsAskFor) {
     const ParseCase& c = GetParam();
     CommandLine commandLine;
     const CommandLineRequest request = commandLine.parse(QStringList{"painter"} + c.arguments);
-    EXPECT_EQ(request.kind, c.kind) << request.error.toStdString();
+    EXPECT_EQ(kindOf(request), c.kind) << errorOf(request).toStdString();
     if (c.kind == Kind::Invalid) {
-        EXPECT_TRUE(request.error.contains(c.errorPart)) << request.error.toStdString();
+        EXPECT_TRUE(errorOf(request).contains(c.errorPart)) << errorOf(request).toStdString();
         return;
     }
-    EXPECT_EQ(request.name, c.name);
-    EXPECT_EQ(request.output, c.output);
+    EXPECT_EQ(nameOf(request), c.name);
+    EXPECT_EQ(outputOf(request), c.output);
     if (c.kind == Kind::Window || c.kind == Kind::Single) {
-        EXPECT_EQ(request.folder, c.folder.isNull() ? defaultPictureFolder() : c.folder);
+        EXPECT_EQ(folderOf(request), c.folder.isNull() ? defaultPictureFolder() : c.folder);
     }
 }
 
@@ -295,20 +331,20 @@ TEST(ServeAddress, HostAndPortOfTheArgument) {
     for (const Case& c : cases) {
         const CommandLineRequest r = commandLine.parse({"painter", "--serve", QString::fromLatin1(c.text)});
         if (!c.host) {
-            EXPECT_EQ(r.kind, Kind::Invalid) << c.text;
-            EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.reason))) << c.text << ": " << r.error.toStdString();
+            EXPECT_EQ(kindOf(r), Kind::Invalid) << c.text;
+            EXPECT_TRUE(errorOf(r).contains(QString::fromLatin1(c.reason))) << c.text << ": " << errorOf(r).toStdString();
             continue;
         }
-        ASSERT_EQ(r.kind, Kind::Serve) << c.text << ": " << r.error.toStdString();
-        EXPECT_EQ(r.serveHost, QString::fromLatin1(c.host)) << c.text;
-        EXPECT_EQ(r.servePort, c.port) << c.text;
+        ASSERT_EQ(kindOf(r), Kind::Serve) << c.text << ": " << errorOf(r).toStdString();
+        EXPECT_EQ(std::get<WebServerOptions>(r).address.host, QString::fromLatin1(c.host)) << c.text;
+        EXPECT_EQ(std::get<WebServerOptions>(r).address.port, c.port) << c.text;
     }
     // Without an address, alone or before another option: the usual one.
     for (const QStringList& arguments : {QStringList{"painter", "--serve"}, {"painter", "--serve", "-q"}}) {
         const CommandLineRequest r = commandLine.parse(arguments);
-        ASSERT_EQ(r.kind, Kind::Serve) << r.error.toStdString();
-        EXPECT_EQ(r.serveHost, QStringLiteral("127.0.0.1"));
-        EXPECT_EQ(r.servePort, 8080);
+        ASSERT_EQ(kindOf(r), Kind::Serve) << errorOf(r).toStdString();
+        EXPECT_EQ(std::get<WebServerOptions>(r).address.host, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(std::get<WebServerOptions>(r).address.port, 8080);
     }
 }
 
@@ -331,20 +367,20 @@ TEST(ServeLimits, EachTakesItsRangeAndKeepsItsDefaultWhenLeftOut) {
         const QString option = QString::fromLatin1(c.option);
         for (int value : {c.low, c.high}) {
             const CommandLineRequest r = commandLine.parse({"painter", "--serve", "0", option, QString::number(value)});
-            ASSERT_EQ(r.kind, Kind::Serve) << c.option << " " << value << ": " << r.error.toStdString();
-            EXPECT_EQ(r.serveLimits.*c.field, value) << c.option;
+            ASSERT_EQ(kindOf(r), Kind::Serve) << c.option << " " << value << ": " << errorOf(r).toStdString();
+            EXPECT_EQ(std::get<WebServerOptions>(r).*c.field, value) << c.option;
             for (const Case& other : cases) {
                 if (other.field == c.field) continue;
-                EXPECT_EQ(r.serveLimits.*other.field, defaults.*other.field) << c.option;
+                EXPECT_EQ(std::get<WebServerOptions>(r).*other.field, defaults.*other.field) << c.option;
             }
         }
         for (const QString& bad : {QString::number(c.low - 1), QString::number(c.high + 1), QStringLiteral("x")}) {
             const CommandLineRequest r = commandLine.parse({"painter", "--serve", "0", option, bad});
-            EXPECT_EQ(r.kind, Kind::Invalid) << c.option << " " << bad.toStdString();
-            EXPECT_TRUE(r.error.contains(option)) << r.error.toStdString();
+            EXPECT_EQ(kindOf(r), Kind::Invalid) << c.option << " " << bad.toStdString();
+            EXPECT_TRUE(errorOf(r).contains(option)) << errorOf(r).toStdString();
         }
         // Only with --serve.
-        EXPECT_EQ(commandLine.parse({"painter", "--names", "l", "--output-dir", "o", option, "5"}).kind, Kind::Invalid)
+        EXPECT_EQ(kindOf(commandLine.parse({"painter", "--names", "l", "--output-dir", "o", option, "5"})), Kind::Invalid)
             << c.option;
     }
 }

@@ -1,5 +1,7 @@
 #include "web/access_log.h"
 
+#include "platform/console.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -36,9 +38,9 @@ std::string loggedPath(const std::string& path) {
 void AccessLog::request(const std::string& client, const std::string& method, const std::string& path, int status,
                         std::size_t bytes, long long milliseconds) {
     if (quiet_) return;
-    std::fprintf(stderr, "%s %s %s %s %d %zu B %lld ms\n", isoTimeNow().c_str(), client.c_str(),
-                 method.empty() ? "-" : loggedPath(method).c_str(), loggedPath(path).c_str(), status, bytes,
-                 milliseconds);
+    errorLine(isoTimeNow() + ' ' + client + ' ' + (method.empty() ? "-" : loggedPath(method)) + ' ' +
+              loggedPath(path) + ' ' + std::to_string(status) + ' ' + std::to_string(bytes) + " B " +
+              std::to_string(milliseconds) + " ms");
 }
 
 void AccessLog::event(const std::string& kind, const std::string& client, const std::string& what) {
@@ -50,17 +52,14 @@ void AccessLog::event(const std::string& kind, const std::string& client, const 
         return;
     }
     limit.last = now;
-    if (limit.leftOut > 0)
-        std::fprintf(stderr, "%s %s - %s: %s (and %lld more since the last line)\n", isoTimeNow().c_str(),
-                     client.c_str(), kind.c_str(), what.c_str(), limit.leftOut);
-    else
-        std::fprintf(stderr, "%s %s - %s: %s\n", isoTimeNow().c_str(), client.c_str(), kind.c_str(), what.c_str());
+    errorLine(isoTimeNow() + ' ' + client + " - " + kind + ": " + what +
+              (limit.leftOut > 0 ? " (and " + std::to_string(limit.leftOut) + " more since the last line)" : ""));
     limit.leftOut = 0;
 }
 
 void AccessLog::note(const std::string& what) {
     if (quiet_) return;
-    std::fprintf(stderr, "%s painter: %s\n", isoTimeNow().c_str(), what.c_str());
+    errorLine(isoTimeNow() + ' ' + programName().toStdString() + ": " + what);
 }
 
 }  // namespace painter

@@ -1,5 +1,7 @@
 #include "web/web_server.h"
 
+#include "platform/console.h"
+#include "platform/stop_signals.h"
 #include "platform/surface_text.h"
 #include "web/access_log.h"
 #include "web/answer_cache.h"
@@ -9,7 +11,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -18,6 +20,7 @@
 #include <QThread>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -170,12 +173,12 @@ public:
         });
     }
 
-    // The first signal: take what is queued to be accepted, close the door,
-    // let every connection finish the request in hand. The second: end now.
+    // The first stop signal: take what is queued to be accepted, close the
+    // door, let every connection finish the request in hand. The second ends
+    // the program at once (SecondStop::EndsAtOnce).
     void awaitSignals() {
-        signals_.async_wait([this](beast::error_code ec, int signal) {
+        stopSignals_.async_read_some(asio::buffer(signalByte_), [this](beast::error_code ec, std::size_t) {
             if (ec) return;
-            if (stopping) std::_Exit(128 + signal);
             stopping = true;
             log.note("stopping: answering the requests in hand");
             beast::error_code ignored;
@@ -189,7 +192,6 @@ public:
             acceptor_.close(ignored);
             for (const auto& weak : std::vector(connections_.begin(), connections_.end()))
                 if (auto c = weak.lock()) c->stop();
-            awaitSignals();
             stopWhenDone();
         });
     }
@@ -322,7 +324,7 @@ private:
     void stopWhenDone() {
         if (!stopping || open_ > 0) return;
         beast::error_code ignored;
-        signals_.cancel(ignored);
+        stopSignals_.close(ignored);
         retry_.cancel();
     }
 
@@ -331,7 +333,9 @@ private:
     AnswerCache cache_;
     tcp::acceptor acceptor_{io};
     asio::steady_timer retry_{io};
-    asio::signal_set signals_{io, SIGTERM, SIGINT};
+    // The stop module's descriptor, duplicated so that closing it here leaves the module's own open.
+    asio::posix::stream_descriptor stopSignals_{io, ::dup(stopSignalDescriptor())};
+    char signalByte_[1];
     std::map<asio::ip::address, int> perAddress_;
     int open_ = 0;
     std::set<std::weak_ptr<Connection>, std::owner_less<std::weak_ptr<Connection>>> connections_;
@@ -648,6 +652,7 @@ int runWebServer(const WebServerOptions& given) {
     // allocator arena per thread, each would keep its own pictures' worth of
     // freed memory. Two arenas keep the resident size flat.
     mallopt(M_ARENA_MAX, 2);
+    catchStopSignals(SecondStop::EndsAtOnce);
     captionFont(12);  // the font database is set up once, before any painting thread uses it
     const int workers = given.workers > 0 ? given.workers : QThread::idealThreadCount();
     WebServerOptions options = given;
@@ -666,14 +671,14 @@ int runWebServer(const WebServerOptions& given) {
         if (!ec && !found.empty()) address = found.begin()->endpoint().address();
     }
     if (ec || !server.listen(tcp::endpoint(address, static_cast<unsigned short>(options.address.port)), ec)) {
-        std::fprintf(stderr, "painter: cannot listen on %s:%d: %s\n", host.c_str(), options.address.port,
-                     ec.message().c_str());
+        report(QStringLiteral("cannot listen on %1:%2: %3")
+                   .arg(QString::fromStdString(host), QString::number(options.address.port),
+                        QString::fromStdString(ec.message())));
         return 1;
     }
     const bool v6 = address.is_v6();
-    std::printf("painter: serving on http://%s%s%s:%d/ with %d painting threads\n", v6 ? "[" : "", host.c_str(),
-                v6 ? "]" : "", server.port(), workers);
-    std::fflush(stdout);
+    out() << programName() << ": serving on http://" << (v6 ? "[" : "") << QString::fromStdString(host)
+          << (v6 ? "]" : "") << ':' << server.port() << "/ with " << workers << " painting threads" << Qt::endl;
     server.awaitSignals();
     server.accept();
     server.io.run();

@@ -2,9 +2,10 @@
 # What the bash completion offers, for a table of command lines, in a folder
 # holding one of each kind of file it must tell apart.
 #
-#   completion_test.sh COMPLETION
+#   completion_test.sh COMPLETION PAINTER
 set -uo pipefail
 completion=$(realpath "$1")
+painter=$(realpath "$2")  # the completion asks it for its options
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" && mkdir slike && touch ana.png bor.bmp cene.pdf imena.txt dana.mp4 eva.webp
@@ -24,6 +25,8 @@ cases=(
   "painter --folder s|slike"
   "painter --jobs x|"
   "painter --name x --des|--describe"
+  "painter --per|--per-client"
+  "painter --help|--help --help-all"
 )
 status=0
 for c in "${cases[@]}"; do
@@ -31,10 +34,11 @@ for c in "${cases[@]}"; do
   got=$(bash -c '
     source "$1"
     read -ra COMP_WORDS <<<"$2"
+    COMP_WORDS[0]=$3
     [[ $2 == *" " ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     _painter
-    printf "%s\n" "${COMPREPLY[@]}" | sort | xargs' _ "$completion" "$line")
+    printf "%s\n" "${COMPREPLY[@]}" | sort | xargs' _ "$completion" "$line" "$painter")
   if [ "$got" != "$want" ]; then
     echo "'$line': offered '$got', expected '$want'" >&2
     status=1

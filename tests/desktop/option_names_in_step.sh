@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The manual page and the bash completion list the same option names as
-# `painter --help` - names only, so the prose may differ. Every name missing
-# on either side is reported by name.
+# `painter --help` - names only, so the prose may differ - and the README
+# names every one of them (it also names other programs' options, so only
+# that way round). Every name missing on either side is reported by name.
 #
-#   option_names_in_step.sh PAINTER MANPAGE COMPLETION
+#   option_names_in_step.sh PAINTER MANPAGE COMPLETION README
 set -uo pipefail
-painter=$1 manpage=$2 completion=$3
+painter=$1 manpage=$2 completion=$3 readme=$4
 
 # "  -h, --help   Displays ..." and "  --name <name>  Paint ...": the names at
 # the start of each option line.
@@ -20,8 +21,8 @@ fi
 man_names=$(awk '/^\.SH /{ in_options = ($2 == "OPTIONS") } in_options && tag { print; tag = 0 } /^\.TP/{ tag = 1 }' "$manpage" |
   sed 's/\\-/-/g' | grep -oE '(^|[ "])--?[a-z][a-z0-9-]*' | tr -d ' "' | sort -u)
 
-# What the completion offers after a lone "-".
-completion_names=$(bash -c 'source "$1"; COMP_WORDS=(painter -); COMP_CWORD=1; _painter; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" | sort -u)
+# What the completion offers after a lone "-" (it asks the program).
+completion_names=$(bash -c 'source "$1"; COMP_WORDS=("$2" -); COMP_CWORD=1; _painter; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$painter" | sort -u)
 
 status=0
 compare() {  # compare WHERE NAMES
@@ -37,5 +38,11 @@ compare() {  # compare WHERE NAMES
 }
 compare "the manual page $(basename "$manpage")" "$man_names"
 compare "the bash completion $(basename "$completion")" "$completion_names"
-[ $status -eq 0 ] && echo "painter --help, the manual page and the completion list the same $(wc -l <<<"$help_names") options"
+for n in $help_names; do
+  if ! grep -qE -- "(^|[^a-z-])$n([^a-z-]|\$)" "$readme"; then
+    echo "the README $(basename "$readme") does not name $n, which painter --help lists" >&2
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "painter --help, the manual page and the completion list the same $(wc -l <<<"$help_names") options, and the README names them"
 exit $status
