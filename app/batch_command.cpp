@@ -80,8 +80,7 @@ void reportSummary(const ListSummary& summary) {
     err() << Qt::endl;
 }
 
-int runBatchCommand(const ListOptions& request, bool inputClosed) {
-    const bool check = request.check;
+BatchOptions listOptions(const ListOptions& request) {
     BatchOptions options;
     options.outputDir = request.outputDir;
     options.extension = request.format;
@@ -95,7 +94,62 @@ int runBatchCommand(const ListOptions& request, bool inputClosed) {
     options.scale = request.scale;
     options.layout = request.layout;
     options.stop = &stopSignal();
+    return options;
+}
 
+ListProgress::ListProgress(bool quiet) : terminal_(isatty(STDERR_FILENO) == 1), quiet_(quiet) {}
+
+ListProgress::~ListProgress() { end(); }
+
+void ListProgress::show(int done, int total, const BatchEntry& entry) {
+    if (quiet_) return;
+    const QString line = QStringLiteral("[%1/%2] %3")
+                             .arg(done, QString::number(total).size())
+                             .arg(total)
+                             .arg(entry.file.isEmpty() ? entry.name : QFileInfo(entry.file).fileName());
+    if (terminal_) {
+        // One line that rewrites itself; cleared to its end so a shorter name leaves no tail.
+        err() << '\r' << line << "\x1b[K";
+        lineOpen_ = true;
+    } else {
+        err() << line << '\n';
+    }
+    err().flush();
+}
+
+void ListProgress::end() {
+    if (lineOpen_) err() << '\n';
+    lineOpen_ = false;
+}
+
+int reportListResult(const ListOptions& request, const BatchResult& result, const QString& listName,
+                     const QStringList& outputErrors) {
+    // Failures to write come after the refusals, which were reported already.
+    const qsizetype refused = std::count_if(result.entries.begin(), result.entries.end(), [](const BatchEntry& e) {
+        return e.status == BatchEntry::Status::Refused;
+    });
+    for (qsizetype k = refused; k < result.errors.size(); ++k)
+        err() << programName() << ": " << listName << ": " << result.errors[k] << '\n';
+    for (const QString& e : outputErrors) err() << programName() << ": " << listName << ": " << e << '\n';
+
+    bool manifestFailed = false;
+    if (!request.manifest.isEmpty()) {
+        if (const Problem error = writeManifest(request.manifest, result.entries)) {
+            err() << programName() << ": cannot write the manifest " << request.manifest << ": " << *error << '\n';
+            manifestFailed = true;
+        }
+    }
+    const int failed =
+        static_cast<int>(std::count_if(result.entries.begin(), result.entries.end(),
+                                       [](const BatchEntry& e) { return e.status == BatchEntry::Status::Failed; }));
+    reportSummary({result.painted, result.total, result.kept, failed, request.outputDir});
+    if (const int stopped = stoppedStatus()) return stopped;
+    return result.errors.isEmpty() && outputErrors.isEmpty() && !manifestFailed ? kExitOk : kExitFailure;
+}
+
+int runBatchCommand(const ListOptions& request, bool inputClosed) {
+    const bool check = request.check;
+    const BatchOptions options = listOptions(request);
     const QString listName =
         request.namesFile == QLatin1String("-") ? QStringLiteral("standard input") : request.namesFile;
     std::optional<QByteArray> text = readList(request, inputClosed);
@@ -124,46 +178,12 @@ int runBatchCommand(const ListOptions& request, bool inputClosed) {
     }
     if (!request.output.isEmpty() || !request.sheet.isEmpty()) return runCardBatch(request, plan, listName);
 
-    const bool terminal = isatty(STDERR_FILENO);
-    bool lineOpen = false;  // a terminal's progress line that the summary must end first
-    if (!request.quiet) {
-        options.progress = [terminal, &lineOpen](int done, int total, const QString& file) {
-            const QString line = QStringLiteral("[%1/%2] %3")
-                                     .arg(done, QString::number(total).size())
-                                     .arg(total)
-                                     .arg(QFileInfo(file).fileName());
-            if (terminal) {
-                // One line that rewrites itself; cleared to its end so a shorter name leaves no tail.
-                err() << '\r' << line << "\x1b[K";
-                lineOpen = true;
-            } else {
-                err() << line << '\n';
-            }
-            err().flush();
-        };
-    }
-    const BatchResult result = paintPlan(std::move(plan), options);
-    if (lineOpen) err() << '\n';
-    // Failures to write come after the refusals, which were reported already.
-    const qsizetype refused = std::count_if(result.entries.begin(), result.entries.end(), [](const BatchEntry& e) {
-        return e.status == BatchEntry::Status::Refused;
-    });
-    for (qsizetype k = refused; k < result.errors.size(); ++k)
-        err() << programName() << ": " << listName << ": " << result.errors[k] << '\n';
-
-    bool manifestFailed = false;
-    if (!request.manifest.isEmpty()) {
-        if (const Problem error = writeManifest(request.manifest, result.entries)) {
-            err() << programName() << ": cannot write the manifest " << request.manifest << ": " << *error << '\n';
-            manifestFailed = true;
-        }
-    }
-    const int failed =
-        static_cast<int>(std::count_if(result.entries.begin(), result.entries.end(),
-                                       [](const BatchEntry& e) { return e.status == BatchEntry::Status::Failed; }));
-    reportSummary({result.painted, result.total, result.kept, failed, request.outputDir});
-    if (const int stopped = stoppedStatus()) return stopped;
-    return result.errors.isEmpty() && !manifestFailed ? kExitOk : kExitFailure;
+    ListProgress progress(request.quiet);
+    BatchOptions painting = options;
+    painting.progress = [&progress](int done, int total, const BatchEntry& e) { progress.show(done, total, e); };
+    const BatchResult result = paintPlan(std::move(plan), painting);
+    progress.end();
+    return reportListResult(request, result, listName);
 }
 
 }  // namespace painter

@@ -5,7 +5,7 @@
 #include "output/contact_sheet.h"
 #include "output/picture_file.h"
 #include "output/upscale.h"
-#include "session/name_pictures.h"
+#include "session/batch.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,18 +15,26 @@
 namespace painter {
 namespace {
 
-QStringList thirtyNames() {
-    QStringList names;
-    for (int k = 0; k < 30; ++k) names << QString::fromLatin1(bench::kNameForMode[1 + k % 18]) + QStringLiteral(" ml");
-    return names;
+// The plan of 30 names painted for a document: no folder, every core.
+BatchPlan thirtyNamePlan() {
+    QList<NameLine> names;
+    for (int k = 0; k < 30; ++k)
+        names.append({k + 1, QString::fromLatin1(bench::kNameForMode[1 + k % 18]) + QStringLiteral(" ml")});
+    return planNameList(names, {});
+}
+
+BatchOptions everyCore() {
+    BatchOptions options;
+    options.workers = QThread::idealThreadCount();
+    return options;
 }
 
 // Painted once, shared by the benchmarks that time only the writing.
 const QList<QImage>& thirtyPictures() {
     static const QList<QImage> pictures = [] {
         QList<QImage> p;
-        NamePictures painter(thirtyNames(), QThread::idealThreadCount());
-        for (int k = 0; k < painter.count(); ++k) p << painter.take(k);
+        PlanPainting painting(thirtyNamePlan(), everyCore(), true);
+        while (auto line = painting.next()) p << line->picture;
         return p;
     }();
     return pictures;
@@ -61,11 +69,11 @@ BENCHMARK(BM_ThirtyCardPdfWriteOnly)->Arg(1)->Arg(4)->Unit(benchmark::kMilliseco
 // What a user waits for: 30 names painted on every core and written as one PDF.
 void BM_ThirtyNamePdf(benchmark::State& state) {
     QTemporaryDir dir;
-    const QStringList names = thirtyNames();
     for (auto _ : state) {
-        NamePictures pictures(names, QThread::idealThreadCount());
-        benchmark::DoNotOptimize(
-            writeCardPdfFile(dir.filePath("cards.pdf"), {"razred", {}, 30, [&](int k) { return pictures.take(k); }}));
+        PlanPainting painting(thirtyNamePlan(), everyCore(), true);
+        benchmark::DoNotOptimize(writeCardPdfFile(dir.filePath("cards.pdf"), {"razred", {}, 30, [&](int) {
+                                                      return painting.next()->picture;
+                                                  }}));
     }
 }
 BENCHMARK(BM_ThirtyNamePdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

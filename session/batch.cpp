@@ -8,6 +8,7 @@
 #include "params/name_entry.h"
 #include "params/name_text.h"
 #include "platform/surface_text.h"
+#include "platform/worker_pool.h"
 #include "session/first_picture.h"
 #include "session/name_clip.h"
 
@@ -18,12 +19,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace painter {
@@ -114,34 +110,33 @@ bool completePicture(const QString& path, const BatchOptions& options) {
     return format->complete(path, size);
 }
 
-struct Painted {
-    Problem problem;
-    int brushMode = 0;
-};
-
-// One picture, painted as the first after start-up, written to `path`.
-Painted paintOne(const QString& name, const QString& path, const BatchOptions& options, bool fieldAhead) {
+// One line, painted as the first picture after start-up, written to `path`
+// when it has one; its picture kept when `keep`.
+PlanPainting::Done paintLine(const QString& name, const QString& path, const BatchOptions& options, bool fieldAhead,
+                             bool keep) {
+    const SaveMode mode = options.noClobber ? SaveMode::NoReplace : SaveMode::Replace;
     if (const auto clip = clipFormatNamed(options.extension)) {
         const NameClip made =
             paintNameClip(name, {.format = *clip, .seconds = options.clipSeconds, .year = options.year,
                                  .fieldAhead = fieldAhead});
-        if (made.clip.problem) return {made.clip.problem, made.brushMode};
-        const SaveMode mode = options.noClobber ? SaveMode::NoReplace : SaveMode::Replace;
+        if (made.clip.problem || path.isEmpty()) return {made.clip.problem, made.brushMode, {}};
         const QByteArray& bytes = made.clip.bytes;
         const SaveOutcome saved = saveFile(path, mode, [&bytes](QIODevice& device) -> Problem {
             if (device.write(bytes) != bytes.size())
                 return QStringLiteral("the file could not be written whole (is the disk full?)");
             return std::nullopt;
         });
-        return {saved.problem, made.brushMode};
+        return {saved.problem, made.brushMode, {}};
     }
     FirstPicture picture(name, {.year = options.year, .fieldAhead = fieldAhead});
-    const SaveMode mode = options.noClobber ? SaveMode::NoReplace : SaveMode::Replace;
+    const int brushMode = static_cast<int>(picture.state().nac);
+    QImage image = surfaceImage(picture.surface());
+    if (path.isEmpty()) return {std::nullopt, brushMode, keep ? std::move(image) : QImage()};
     const PictureFormat* format = findPictureFormat(options.extension);
-    if (!format) return {QStringLiteral("no format %1").arg(options.extension), 0};
-    const PictureOutput output{surfaceImage(picture.surface()), name, options.layout, options.scale};
+    if (!format) return {QStringLiteral("no format %1").arg(options.extension), brushMode, {}};
+    const PictureOutput output{image, name, options.layout, options.scale};
     const SaveOutcome saved = saveFile(path, mode, [&](QIODevice& device) { return format->write(device, output); });
-    return {saved.problem, static_cast<int>(picture.state().nac)};
+    return {saved.problem, brushMode, keep ? std::move(image) : QImage()};
 }
 
 bool hasOuterBlanks(const QString& name) {
@@ -156,8 +151,9 @@ BatchPlan planNameList(const QList<NameLine>& names, const BatchOptions& options
     const int shards = std::max(1, options.shardCount);
     for (const NameLine& n : names) {
         const Problem why = n.validUtf8 ? nameRejection(n.name) : Problem(QString::fromLatin1(kNotValidUtf8));
+        const QString picture = why ? QString() : fileNames.next(n.name, options.extension);
         const QString file =
-            why ? QString() : QDir(options.outputDir).filePath(fileNames.next(n.name, options.extension));
+            picture.isEmpty() || options.outputDir.isEmpty() ? QString() : QDir(options.outputDir).filePath(picture);
         if (n.line % shards != options.shardIndex) continue;
         BatchEntry entry;
         entry.line = n.line;
@@ -185,78 +181,92 @@ BatchPlan planNameList(const QList<NameLine>& names, const BatchOptions& options
     return plan;
 }
 
-BatchResult paintPlan(BatchPlan plan, const BatchOptions& options) {
-    BatchResult result;
-    result.errors = plan.refusals;
-    result.total = static_cast<int>(plan.entries.size());
-    std::vector<qsizetype> jobs;
-    for (qsizetype k = 0; k < plan.entries.size(); ++k) {
-        if (plan.entries[k].status == BatchEntry::Status::Pending) jobs.push_back(k);
-        if (plan.entries[k].status == BatchEntry::Status::Kept) ++result.kept;
+PlanPainting::PlanPainting(BatchPlan plan, const BatchOptions& options, bool keepPictures)
+    : plan_(std::move(plan)), options_(options), keepPictures_(keepPictures) {
+    result_.errors = plan_.refusals;
+    result_.total = static_cast<int>(plan_.entries.size());
+    for (qsizetype k = 0; k < plan_.entries.size(); ++k) {
+        if (plan_.entries[k].status == BatchEntry::Status::Pending) lines_.push_back(k);
+        if (plan_.entries[k].status == BatchEntry::Status::Kept) ++result_.kept;
     }
-    const int total = static_cast<int>(jobs.size());
+    if (lines_.empty()) return;
+    const int workers = std::max(1, std::min(options_.workers, pending()));
+    fieldAhead_ = options_.fieldAhead.value_or(workers == 1);
+    // Lines are handed over in order, so a slow picture holds back the ones
+    // after it: many lines ahead when only their outcome waits, a few per
+    // worker when each holds its picture.
+    ahead_ = static_cast<std::size_t>(workers) * (keepPictures_ ? 2 : 16);
     captionFont(12);  // the font database is set up once, before any worker uses it
+    pool_ = std::make_unique<WorkerPool>(workers, WorkerPool::kUnbounded, options_.stop);
+}
 
-    struct Outcome {
-        qsizetype entry;
-        Painted painted;
-    };
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::deque<Outcome> outcomes;
-    std::atomic<std::size_t> nextJob{0};
-    std::atomic<int> running{0};
-    const auto stopped = [&options] { return options.stop && options.stop->load() != 0; };
-    const int workers = std::max(1, std::min(options.workers, total));
-    const bool fieldAhead = options.fieldAhead.value_or(workers == 1);
-    auto work = [&] {
-        for (std::size_t k = nextJob++; k < jobs.size() && !stopped(); k = nextJob++) {
-            const BatchEntry& e = plan.entries.at(jobs[k]);  // at(): never a copy of the list on a worker
-            Outcome o{jobs[k], paintOne(e.name, e.file, options, fieldAhead)};
-            std::lock_guard lock(mutex);
-            outcomes.push_back(std::move(o));
-            finished.notify_one();
-        }
-        std::lock_guard lock(mutex);
-        --running;
-        finished.notify_one();
-    };
-    std::vector<std::thread> threads;
-    running = total > 0 ? workers : 0;
-    for (int w = 0; w < workers && total > 0; ++w) threads.emplace_back(work);
+PlanPainting::~PlanPainting() = default;
 
-    for (int done = 0; done < total;) {
-        std::unique_lock lock(mutex);
-        // A signal only sets a flag; waking now and then notices it.
-        finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return !outcomes.empty() || running == 0; });
-        if (outcomes.empty()) {
-            if (running == 0) break;  // stopped: no picture is in hand any more
-            continue;
-        }
-        Outcome o = std::move(outcomes.front());
-        outcomes.pop_front();
-        lock.unlock();
-        ++done;
-        BatchEntry& e = plan.entries[o.entry];
-        e.brushMode = o.painted.brushMode;
-        if (!o.painted.problem) {
-            e.status = BatchEntry::Status::Painted;
-            ++result.painted;
-        } else {
-            e.status = BatchEntry::Status::Failed;
-            e.reason = *o.painted.problem;
-            result.errors << QStringLiteral("line %1: %2: %3").arg(e.line).arg(e.file, e.reason);
-        }
-        if (options.progress) options.progress(done, total, e.file);
+std::optional<PlanPainting::Line> PlanPainting::next() {
+    while (submitted_ < lines_.size() && inFlight_.size() < ahead_ && !pool_->stopped()) {
+        const BatchEntry& e = plan_.entries.at(lines_[submitted_++]);
+        // The name and path by value: the list stays on this thread.
+        inFlight_.push_back(pool_->submit(
+            [name = e.name, file = e.file, options = &options_, fieldAhead = fieldAhead_, keep = keepPictures_] {
+                return paintLine(name, file, *options, fieldAhead, keep);
+            }));
     }
-    for (auto& t : threads) t.join();
-    for (BatchEntry& e : plan.entries) {
+    if (inFlight_.empty()) return std::nullopt;
+    std::future<Done> front = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    const qsizetype entry = lines_[handed_++];
+    std::optional<Done> done = resultOf(front);
+    if (!done) return std::nullopt;  // dropped by a stop; finish() waits for the lines still in hand
+    QImage picture = std::move(done->picture);
+    record(entry, std::move(*done));
+    const BatchEntry& e = plan_.entries.at(entry);
+    if (options_.progress) options_.progress(static_cast<int>(handed_), pending(), e);
+    return Line{&e, std::move(picture)};
+}
+
+void PlanPainting::record(qsizetype entry, Done done) {
+    BatchEntry& e = plan_.entries[entry];
+    e.brushMode = done.brushMode;
+    if (!done.problem) {
+        e.status = BatchEntry::Status::Painted;
+        return;
+    }
+    e.status = BatchEntry::Status::Failed;
+    e.reason = *done.problem;
+    result_.errors << QStringLiteral("line %1: %2: %3").arg(e.line).arg(e.file, e.reason);
+}
+
+BatchResult PlanPainting::finish(const Problem& gathered) {
+    // Lines in hand finish and are written; the rest are not begun.
+    if (pool_) pool_->stop();
+    for (; !inFlight_.empty(); inFlight_.pop_front()) {
+        const qsizetype entry = lines_[handed_++];
+        if (std::optional<Done> done = resultOf(inFlight_.front())) record(entry, std::move(*done));
+    }
+    const bool stopped = options_.stop && options_.stop->load() != 0;
+    for (BatchEntry& e : plan_.entries) {
+        if (e.status == BatchEntry::Status::Painted && gathered) {
+            if (stopped && e.file.isEmpty()) {
+                e.status = BatchEntry::Status::NotPainted;
+            } else if (!stopped) {
+                e.status = BatchEntry::Status::Failed;
+                e.reason = *gathered;
+            }
+        }
+        if (e.status == BatchEntry::Status::Painted) ++result_.painted;
         if (e.status != BatchEntry::Status::Pending) continue;
         e.status = BatchEntry::Status::NotPainted;
-        result.interrupted = true;
+        result_.interrupted = true;
     }
-    result.entries = std::move(plan.entries);
-    return result;
+    result_.entries = std::move(plan_.entries);
+    return std::move(result_);
+}
+
+BatchResult paintPlan(BatchPlan plan, const BatchOptions& options) {
+    PlanPainting painting(std::move(plan), options);
+    while (painting.next()) {
+    }
+    return painting.finish();
 }
 
 BatchResult paintNameList(const QList<NameLine>& names, const BatchOptions& options) {

@@ -10,13 +10,19 @@
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace painter {
 
@@ -62,6 +68,19 @@ private:
     QHash<QString, int> seen_;
 };
 
+// What became of one line of the list.
+struct BatchEntry {
+    enum class Status { Pending, Painted, Kept, Refused, Failed, NotPainted };
+    int line = 0;
+    QString name;
+    QString file;       // the picture's path in the folder (also for a refused line when it has one), if any
+    int brushMode = 0;  // 1-18 once painted
+    Status status = Status::Pending;
+    QString reason;  // Refused, Failed
+};
+
+QString statusText(BatchEntry::Status status);
+
 struct BatchOptions {
     QString outputDir;
     QString extension = QStringLiteral("png");  // a format of the format table (output/formats.h), or a clip's "mp4" or "webp"
@@ -80,22 +99,9 @@ struct BatchOptions {
     std::optional<bool> fieldAhead;
     // Set (by a signal) to stop: pictures in hand are finished, no new one begins.
     const std::atomic<int>* stop = nullptr;
-    // Called on the calling thread after each picture, in completion order.
-    std::function<void(int done, int total, const QString& file)> progress;
+    // Called on the calling thread after each line painted, in the list's order.
+    std::function<void(int done, int total, const BatchEntry& entry)> progress;
 };
-
-// What became of one line of the list.
-struct BatchEntry {
-    enum class Status { Pending, Painted, Kept, Refused, Failed, NotPainted };
-    int line = 0;
-    QString name;
-    QString file;       // the picture's path (also for a refused line when it has one)
-    int brushMode = 0;  // 1-18 once painted
-    Status status = Status::Pending;
-    QString reason;  // Refused, Failed
-};
-
-QString statusText(BatchEntry::Status status);
 
 struct BatchPlan {
     QList<BatchEntry> entries;  // the shard's lines, in list order
@@ -115,9 +121,65 @@ struct BatchResult {
 // Checks every line and names every file; paints nothing.
 BatchPlan planNameList(const QList<NameLine>& names, const BatchOptions& options);
 
-// Paints every pending line of the plan as the first picture after start-up,
-// so a name gives the picture the window paints for it first, whatever else
-// the list holds (the fill colour a picture leaves to the next one stays out).
+class WorkerPool;
+
+// The one way a list is painted: every pending line of the plan as the first
+// picture after start-up, so a name gives the picture the window paints for it
+// first, whatever else the list holds (the fill colour a picture leaves to the
+// next one stays out). The workers paint a few lines ahead, each written to
+// its file when the plan has a folder, and hand them over in the list's order,
+// so that outputs gathering every picture (one document, a contact sheet)
+// take them one after another. Only the lines handed over but not yet taken
+// hold a picture: a few per worker, however long the list.
+class PlanPainting {
+public:
+    // `keepPictures`: next() hands over each line's picture too.
+    PlanPainting(BatchPlan plan, const BatchOptions& options, bool keepPictures = false);
+    ~PlanPainting();  // a line not handed over yet is not begun; the ones in hand finish
+    PlanPainting(const PlanPainting&) = delete;
+    PlanPainting& operator=(const PlanPainting&) = delete;
+
+    // How many lines are to be painted.
+    int pending() const { return static_cast<int>(lines_.size()); }
+
+    struct Line {
+        const BatchEntry* entry;
+        QImage picture;  // when kept
+    };
+    // The next line once painted (and its file written): nothing once every
+    // line was handed over, or a stop signal came and no line is in hand.
+    std::optional<Line> next();
+
+    // What became of every line, once those in hand are done. `gathered`:
+    // why the outputs that gather every picture could not be written; a line
+    // counts as painted once every output it goes to holds it. After a stop,
+    // those outputs are not written and a line without a file of its own
+    // counts as not painted.
+    BatchResult finish(const Problem& gathered = std::nullopt);
+
+    struct Done {
+        Problem problem;
+        int brushMode = 0;
+        QImage picture;
+    };
+
+private:
+    void record(qsizetype entry, Done done);
+
+    BatchPlan plan_;
+    BatchOptions options_;
+    bool keepPictures_;
+    bool fieldAhead_ = false;
+    std::vector<qsizetype> lines_;  // the pending entries, in the list's order
+    std::size_t submitted_ = 0;     // lines_ given to the workers
+    std::size_t handed_ = 0;        // lines_ handed over by next()
+    std::size_t ahead_ = 1;         // lines in the workers' hands or waiting to be handed over
+    std::deque<std::future<Done>> inFlight_;
+    BatchResult result_;
+    std::unique_ptr<WorkerPool> pool_;
+};
+
+// Paints the whole plan with PlanPainting, for a folder of pictures.
 BatchResult paintPlan(BatchPlan plan, const BatchOptions& options);
 
 // planNameList, then paintPlan.

@@ -14,8 +14,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace painter {
 namespace {
@@ -74,12 +77,14 @@ TEST(NameList, ReadToTheEndOrTheFailingRead) {
 
 QByteArray firstPictureOf(const QString& name) { return testing::sha256(FirstPicture(name).surface()); }
 
-QByteArray fileHash(const QString& path) {
-    const QImage image = QImage(path).convertToFormat(QImage::Format_RGBX8888);
+QByteArray imageHash(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGBX8888);
     Surface s;
     for (int y = 0; y < 525; ++y) memcpy(s.row(y), image.constScanLine(y), 700 * 4);
     return testing::sha256(s);
 }
+
+QByteArray fileHash(const QString& path) { return imageHash(QImage(path)); }
 
 TEST(Batch, RejectedLinesInTheMiddleDoNotStopTheOthers) {
     QTemporaryDir dir;
@@ -90,7 +95,7 @@ TEST(Batch, RejectedLinesInTheMiddleDoNotStopTheOthers) {
     options.extension = "png";
     options.workers = 2;
     int calls = 0;
-    options.progress = [&](int done, int total, const QString&) {
+    options.progress = [&](int done, int total, const BatchEntry&) {
         EXPECT_EQ(done, ++calls);
         EXPECT_EQ(total, 3);
     };
@@ -105,6 +110,96 @@ TEST(Batch, RejectedLinesInTheMiddleDoNotStopTheOthers) {
     EXPECT_EQ(fileHash(dir.path() + "/ana-kos.png"), firstPictureOf("ana kos"));
     EXPECT_EQ(fileHash(dir.path() + "/ana-kos-2.png"), firstPictureOf("ana kos"));
     EXPECT_EQ(fileHash(dir.path() + "/bor-petek.png"), firstPictureOf("bor petek"));
+}
+
+// The outputs that gather every picture take them from the plan one after
+// another: in the list's order, whichever worker finished first, each the
+// picture the window paints first for its name, also where the line has a
+// file of its own. Names of slow and quick brush modes, so the workers finish
+// out of order.
+TEST(Batch, PicturesAreHandedOverInTheListsOrder) {
+    QTemporaryDir dir;
+    const QList<NameLine> names = {{1, "ana kos"}, {2, "Ana"}, {3, "bor petek"}, {4, "cene zupan"},
+                                   {5, "dana horvat"}, {6, "eva golob"}, {7, "ana kos"}};
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "with a folder" : "without a folder");
+        BatchOptions options;
+        options.outputDir = folder ? dir.path() : QString();
+        options.workers = 3;
+        PlanPainting painting(planNameList(names, options), options, true);
+        EXPECT_EQ(painting.pending(), 6);
+        QStringList order;
+        while (std::optional<PlanPainting::Line> line = painting.next()) {
+            order << line->entry->name;
+            EXPECT_EQ(imageHash(line->picture), firstPictureOf(line->entry->name)) << line->entry->name.toStdString();
+            EXPECT_EQ(line->entry->status, BatchEntry::Status::Painted);
+            EXPECT_EQ(line->entry->file.isEmpty(), !folder);
+            if (folder) {
+                EXPECT_EQ(fileHash(line->entry->file), firstPictureOf(line->entry->name));
+            }
+        }
+        EXPECT_EQ(order, (QStringList{"ana kos", "bor petek", "cene zupan", "dana horvat", "eva golob", "ana kos"}));
+        const BatchResult result = painting.finish();
+        EXPECT_EQ(result.painted, 6);
+        EXPECT_FALSE(result.interrupted);
+    }
+}
+
+// Provoked by setting the stop flag, as a signal does, once the first line is
+// handed over: the lines in the workers' hands are finished and written, the
+// rest never begin, and where the gathered outputs were left unwritten a
+// line without a file of its own is not painted.
+TEST(Batch, AStopFinishesTheLinesInHandAndBeginsNoOther) {
+    QList<NameLine> names;
+    for (int k = 0; k < 12; ++k) names.append({k + 1, QStringLiteral("ana kos ") + QChar(u'a' + k)});
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "with a folder" : "without a folder");
+        QTemporaryDir dir;
+        std::atomic<int> stop{0};
+        BatchOptions options;
+        options.outputDir = folder ? dir.path() : QString();
+        options.workers = 2;
+        options.stop = &stop;
+        PlanPainting painting(planNameList(names, options), options, true);
+        ASSERT_TRUE(painting.next());
+        stop = 2;
+        while (painting.next()) {
+        }
+        const BatchResult result = painting.finish(QStringLiteral("stopped"));
+        EXPECT_TRUE(result.interrupted);
+        const auto count = [&](BatchEntry::Status status) {
+            return std::count_if(result.entries.begin(), result.entries.end(),
+                                 [status](const BatchEntry& e) { return e.status == status; });
+        };
+        // The one handed over and the two then in hand, give or take one a
+        // worker took while the flag was being set: most of the list never begins.
+        EXPECT_GE(count(BatchEntry::Status::NotPainted), 12 - 4);
+        EXPECT_EQ(result.painted, folder ? count(BatchEntry::Status::Painted) : 0);
+        if (folder) {
+            EXPECT_GE(result.painted, 1);
+            const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(files.size(), result.painted) << files.join(' ').toStdString();
+        }
+    }
+}
+
+// The same outputs when a gathered output could not be written: a line
+// counts as painted once every output it goes to holds it.
+TEST(Batch, AGatheredOutputThatFailedFailsEveryLine) {
+    QTemporaryDir dir;
+    BatchOptions options;
+    options.outputDir = dir.path();
+    options.workers = 2;
+    PlanPainting painting(planNameList({{1, "ana kos"}, {2, "bor petek"}, {3, "Ana"}}, options), options, true);
+    while (painting.next()) {
+    }
+    const BatchResult result = painting.finish(QStringLiteral("No space left on device"));
+    EXPECT_EQ(result.painted, 0);
+    ASSERT_EQ(result.entries.size(), 3);
+    EXPECT_EQ(result.entries[0].status, BatchEntry::Status::Failed);
+    EXPECT_EQ(result.entries[0].reason, "No space left on device");
+    EXPECT_EQ(result.entries[1].status, BatchEntry::Status::Failed);
+    EXPECT_EQ(result.entries[2].status, BatchEntry::Status::Refused);
 }
 
 // The one-line batch of `name` into `folder`, once as BMP and once as PNG.

@@ -6,7 +6,7 @@
 #include "web/access_log.h"
 #include "web/answer_cache.h"
 #include "web/web_routes.h"
-#include "web/worker_pool.h"
+#include "platform/worker_pool.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/io_context.hpp>
@@ -135,7 +135,7 @@ private:
 class Server {
 public:
     Server(const WebServerOptions& options, int workers)
-        : options(options), log(options.quiet), pool_(workers, options.queue),
+        : options(options), log(options.quiet), pool_(workers, static_cast<std::size_t>(options.queue)),
           cache_(static_cast<std::size_t>(options.cacheMiB) * 1024 * 1024) {}
 
     asio::io_context io{1};
