@@ -1,9 +1,9 @@
 #include "app/batch_command.h"
 
 #include "app/card_commands.h"
-#include "platform/console.h"
-#include "platform/stop_signals.h"
 #include "session/list_outputs.h"
+#include "system/console.h"
+#include "system/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "app/card_commands.h"
 
 #include "app/batch_command.h"
-#include "platform/console.h"
-#include "platform/stop_signals.h"
 #include "output/card_pdf.h"
 #include "output/contact_sheet.h"
 #include "output/picture_save.h"
+#include "system/console.h"
+#include "system/stop_signals.h"
 
 #include <QFileInfo>
 #include <QTextStream>

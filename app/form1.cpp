@@ -124,7 +124,7 @@ QString Form1::pictureTitle() const {
 QString Form1::suggestedPdfPath() const {
     QString file = pictureTitle();
     file.replace(QLatin1Char(' '), QLatin1Char('-'));
-    return QDir(session_.platform().folder).filePath(file + ".pdf");
+    return QDir(session_.services().folder).filePath(file + ".pdf");
 }
 
 void Form1::whenFinished(const QString& afterwards, std::function<void()> use) {

@@ -5,7 +5,7 @@
 // to the PainterSession, which may run nested inside a picture that is still
 // being painted.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <QFont>
 #include <QRect>

@@ -3,7 +3,7 @@
 // function reads them: by name, with the readings that several ways share.
 
 #include "output/card_layout.h"
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QCommandLineParser>
 #include <QString>

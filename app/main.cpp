@@ -5,10 +5,10 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/ways_of_running.h"
-#include "platform/caption_font.h"
-#include "platform/console.h"
-#include "platform/memory_reuse.h"
-#include "platform/stop_signals.h"
+#include "raster/caption_font.h"
+#include "system/console.h"
+#include "system/memory_reuse.h"
+#include "system/stop_signals.h"
 
 #include <QApplication>
 #include <QCoreApplication>

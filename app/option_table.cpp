@@ -1,6 +1,6 @@
 #include "app/option_table.h"
 
-#include "platform/picture_folder.h"
+#include "system/picture_folder.h"
 #include "web/web_server.h"
 
 #include <QDir>

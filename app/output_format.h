@@ -4,7 +4,7 @@
 
 #include "output/clip_plan.h"
 #include "output/picture_save.h"
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/picture_view.h"
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <QImage>
 #include <QPaintEvent>

@@ -3,7 +3,7 @@
 // widget only shows those pixels, wrapped in a QImage without copying, so what
 // the user sees is always exactly what Point() reads and what a save writes.
 
-#include "platform/surface_image.h"
+#include "raster/surface_image.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // prompt, the event pump between scan rows, showing the surfaces, and the
 // report of a save.
 
-#include "platform/window_services.h"
+#include "picture/window_services.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

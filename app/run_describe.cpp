@@ -2,8 +2,8 @@
 
 #include "app/exit_status.h"
 #include "params/name_entry.h"
-#include "platform/console.h"
 #include "session/describe.h"
+#include "system/console.h"
 
 #include <QJsonDocument>
 

@@ -9,10 +9,10 @@
 #include "output/picture_file.h"
 #include "output/picture_save.h"
 #include "params/name_entry.h"
-#include "platform/console.h"
-#include "platform/stop_signals.h"
 #include "session/first_picture.h"
 #include "session/name_clip.h"
+#include "system/console.h"
+#include "system/stop_signals.h"
 
 #include <QDir>
 #include <QFileInfo>

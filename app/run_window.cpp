@@ -2,10 +2,10 @@
 
 #include "app/form1.h"
 #include "app/qt_window_services.h"
-#include "platform/clock.h"
-#include "platform/picture_folder.h"
-#include "platform/random_generator.h"
+#include "numeric/random_generator.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
+#include "system/picture_folder.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "app/exit_status.h"
 #include "app/run_serve.h"
-#include "platform/console.h"
+#include "system/console.h"
 
 #include <QCoreApplication>
 

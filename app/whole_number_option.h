@@ -2,7 +2,7 @@
 // The value of an option that takes a whole number in a range (--jobs,
 // --queue, --year, --scale), read one way for every such option.
 
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QString>
 

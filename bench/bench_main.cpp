@@ -5,8 +5,8 @@
 //   --no_table            the benchmarks without the table
 //   --table_repeats=N     pictures per mode (5)
 //   --table_batch=N       names per batch run (200)
-#include "platform/memory_reuse.h"
 #include "speed_table.h"
+#include "system/memory_reuse.h"
 
 #include <QApplication>
 

@@ -6,9 +6,9 @@
 //   painter_clip_bench [repeats]
 
 #include "bench_names.h"
-#include "platform/memory_reuse.h"
 #include "session/first_picture.h"
 #include "session/name_clip.h"
+#include "system/memory_reuse.h"
 
 #include <QGuiApplication>
 

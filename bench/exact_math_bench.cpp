@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/exact_math.h"
+#include "numeric/exact_math.h"
 
 namespace {
 

@@ -27,9 +27,9 @@ struct ReadyToScan {
     explicit ReadyToScan(const char* name) : session(rng, clock, services, dir.path()) {
         services.names << QString::fromLatin1(name);
         setStartupValues(session.state());
-        AskName(session.state(), session.platform());
+        AskName(session.state(), session.services());
         BuildColorTable(session.state(), rng);
-        PickParameters(session.state(), session.platform());
+        PickParameters(session.state(), session.services());
         for (int k = 0; k < 3; ++k) rng.next();
     }
     QTemporaryDir dir;
@@ -45,7 +45,7 @@ void BM_Field(benchmark::State& state) {
         state.PauseTiming();
         ReadyToScan r(bench::kNameForMode[mode]);
         state.ResumeTiming();
-        PaintField(r.session.state(), r.session.platform(), 0);
+        PaintField(r.session.state(), r.session.services(), 0);
         if (r.session.state().nac != mode) state.SkipWithError("name paints another mode");
     }
     state.SetLabel(bench::kNameForMode[mode]);

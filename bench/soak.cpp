@@ -9,11 +9,11 @@
 // and in the sanitizer build for leaks.
 
 #include "bench_names.h"
-#include "platform/clock.h"
-#include "platform/memory_reuse.h"
-#include "platform/random_generator.h"
-#include "platform/window_services.h"
+#include "numeric/random_generator.h"
+#include "picture/window_services.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
+#include "system/memory_reuse.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -6,11 +6,11 @@
 #include "params/colour_table.h"
 #include "params/name_entry.h"
 #include "params/picture_parameters.h"
-#include "platform/clock.h"
 #include "render/paint_field.h"
 #include "session/batch.h"
 #include "session/first_picture.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -150,9 +150,9 @@ double fieldArithmeticMs(const char* name) {
     HeadlessSession h(name);
     PictureState& s = h.session.state();
     setStartupValues(s);
-    AskName(s, h.session.platform());
+    AskName(s, h.session.services());
     BuildColorTable(s, h.rng);
-    PickParameters(s, h.session.platform());
+    PickParameters(s, h.session.services());
     const std::vector<double> sinX = columnSines(s);
     const auto start = std::chrono::steady_clock::now();
     s.fi1 = 0;

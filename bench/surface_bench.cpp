@@ -14,7 +14,7 @@
 // state; the real program clears it often through the C library's own
 // vectorised routines, but a benchmark loop of ours never does.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #pragma once
+#include "numeric/random_generator.h"
 #include "picture/painting_watcher.h"
 #include "picture/picture_state.h"
-#include "platform/random_generator.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 namespace painter {
 

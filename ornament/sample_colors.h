@@ -1,7 +1,7 @@
 #pragma once
+#include "numeric/random_generator.h"
 #include "picture/picture_state.h"
-#include "platform/random_generator.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // Plain geometry in millimetres, from the top-left corner of the page, so it
 // can be checked without drawing anything.
 
-#include "platform/problem.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
+#include "system/problem.h"
 
 #include <QLineF>
 #include <QList>

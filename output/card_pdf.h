@@ -5,7 +5,7 @@
 // file, PDF bytes in memory and a printer.
 
 #include "output/card_layout.h"
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QImage>

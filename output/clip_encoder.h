@@ -4,8 +4,8 @@
 // a number of ticks of 1/fps seconds.
 
 #include "output/clip_plan.h"
-#include "platform/problem.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 

@@ -6,7 +6,7 @@
 // clip file from anything else under its name.
 
 #include "output/clip_plan.h"
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // evenly spread over the rows, then the ornaments in their order, then the
 // finished picture (the greeting written) is held to the end.
 
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "output/card_layout.h"
 #include "output/picture_file.h"
 #include "output/sheet_layout.h"
-#include "platform/surface.h"
-#include "platform/surface_text.h"
+#include "raster/surface.h"
+#include "raster/surface_text.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>

@@ -2,7 +2,7 @@
 // A contact sheet: every picture of a batch as a small thumbnail with its name
 // under it, in a grid sized for the count, so a whole class fits on one page.
 
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QImage>
 #include <QList>

@@ -12,7 +12,7 @@ QString exportPath(const QString& folder, const QString& imeslike) {
     return QDir(folder).filePath(imeslike + QStringLiteral(".bmp"));
 }
 
-SaveOutcome ExportPicture(PictureState& s, Platform& p, const QString& ownFile) {
+SaveOutcome ExportPicture(PictureState& s, PictureServices& p, const QString& ownFile) {
     const int lastColumn = s.sir, lastRow = s.vis;
     for (int column = 0; column <= lastColumn; ++column) {
         s.i = column;

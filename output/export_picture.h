@@ -15,6 +15,6 @@ QString exportPath(const QString& folder, const QString& imeslike);
 // window services; returns true when the file was written. `ownFile` is the
 // file this picture was saved to before (replaced), empty for its first save
 // (a new file, never another picture's). The outcome's path is the file written.
-SaveOutcome ExportPicture(PictureState& s, Platform& p, const QString& ownFile = {});
+SaveOutcome ExportPicture(PictureState& s, PictureServices& p, const QString& ownFile = {});
 
 }  // namespace painter

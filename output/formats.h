@@ -6,7 +6,7 @@
 // one row to the table in formats.cpp.
 
 #include "output/card_layout.h"
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "output/greeting.h"
 
-#include "platform/surface_text.h"
+#include "raster/surface_text.h"
 
 namespace painter {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "picture/picture_state.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // picture is painted, with the system's own reason when they cannot ("Not a
 // directory", "Read-only file system", "Permission denied").
 
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "output/picture_file.h"
 
 #include "output/picture_save.h"
-#include "platform/surface_image.h"
+#include "raster/surface_image.h"
 
 #include <QFileInfo>
 

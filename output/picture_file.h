@@ -4,8 +4,8 @@
 // folder and renamed into place, so a failure never leaves a truncated picture
 // and never destroys an earlier file of that name.
 
-#include "platform/problem.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
+#include "system/problem.h"
 
 #include <QImage>
 #include <QString>

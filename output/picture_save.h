@@ -17,8 +17,8 @@
 // encoder prints a message of its own.
 
 #include "output/picture_file.h"
-#include "platform/problem.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QImage>

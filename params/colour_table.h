@@ -1,6 +1,6 @@
 #pragma once
+#include "numeric/random_generator.h"
 #include "picture/picture_state.h"
-#include "platform/random_generator.h"
 
 namespace painter {
 

@@ -34,7 +34,7 @@ std::int32_t seedOf(const QString& acceptedName) {
     return 4396645 + sum * dolz;
 }
 
-void AskName(PictureState& s, Platform& p) {
+void AskName(PictureState& s, PictureServices& p) {
     const QString prompt = s.t1 + QChar(13) + s.t2;
     for (;;) {
         bool rejected = false;

@@ -3,7 +3,7 @@
 
 #include "picture/picture_state.h"
 #include "picture/services.h"
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ std::int32_t seedOf(const QString& acceptedName);
 
 // AskName: asks until a name is accepted, fills t, dolz, namecode and seed,
 // then resets the generator and reseeds it with the seed.
-void AskName(PictureState& s, Platform& p);
+void AskName(PictureState& s, PictureServices& p);
 
 // The prompt's upper-left corner on the screen: 500 and 8700 twips.
 inline constexpr int kPromptLeft = 500 / 15;

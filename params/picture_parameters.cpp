@@ -10,7 +10,7 @@ QString pictureName(const std::string& date, const std::string& time) {
     return QLatin1Char('T') + d.mid(6, 4) + d.mid(0, 2) + d.mid(3, 2) + t.mid(0, 2) + t.mid(3, 2) + t.mid(6, 2);
 }
 
-void PickParameters(PictureState& s, Platform& p) {
+void PickParameters(PictureState& s, PictureServices& p) {
     // Date first, then time: two separate readings of the clock.
     const std::string date = p.clock.date();
     const std::string time = p.clock.time();

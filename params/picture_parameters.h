@@ -5,7 +5,7 @@
 namespace painter {
 
 // The picture's name from two clock readings, then the nine per-picture draws.
-void PickParameters(PictureState& s, Platform& p);
+void PickParameters(PictureState& s, PictureServices& p);
 
 // "T" + year + month + day + hour + minute + second, cut from "mm-dd-yyyy" and
 // "hh:mm:ss". Empty when a reading does not have its form.

@@ -5,7 +5,7 @@
 // it may look, never draw. Without a watcher these are a test of a null
 // pointer once a row, never inside a row.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 namespace painter {
 

@@ -3,11 +3,11 @@
 // passed in, never reached through globals, so the tests and the headless mode
 // can give a fixed clock, a scripted prompt and a temporary folder.
 
+#include "numeric/random_generator.h"
 #include "picture/painting_watcher.h"
-#include "platform/clock.h"
-#include "platform/random_generator.h"
-#include "platform/surface.h"
-#include "platform/window_services.h"
+#include "picture/window_services.h"
+#include "raster/surface.h"
+#include "system/clock.h"
 
 #include <QString>
 
@@ -42,7 +42,7 @@ struct PictureFacts {
     Surface* beforeGreeting = nullptr;
 };
 
-struct Platform {
+struct PictureServices {
     RandomGenerator& rng;
     Clock& clock;
     Surface& picture1;  // the picture the user sees; all painting goes here

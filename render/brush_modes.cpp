@@ -1,6 +1,6 @@
 #include "render/brush_modes.h"
 
-#include "platform/exact_math.h"
+#include "numeric/exact_math.h"
 
 #include <array>
 #include <cmath>

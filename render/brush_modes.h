@@ -1,9 +1,9 @@
 #pragma once
 // The eighteen ways a pixel marks the picture.
 
+#include "numeric/random_generator.h"
 #include "picture/picture_state.h"
-#include "platform/random_generator.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 // pow(NaN, 0) is 1 and atan(inf) is finite, so a division by zero earlier in
 // the statement could otherwise hide behind them.
 
-#include "platform/exact_math.h"
+#include "numeric/exact_math.h"
 
 #include <cmath>
 

@@ -230,7 +230,7 @@ private:
     std::atomic<bool> stop_{false};
     alignas(64) std::mutex mutex_;  // only for sleeping; the counters are read without it
     std::condition_variable changed_;
-    // A thread of its own, not a job of the worker pool (platform/worker_pool.h):
+    // A thread of its own, not a job of the worker pool (system/worker_pool.h):
     // the scan waits for its rows, and a job could wait behind the very
     // pictures whose scans wait for it, every worker then waiting for ever.
     std::thread worker_;

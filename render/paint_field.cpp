@@ -48,7 +48,7 @@ void FieldArithmetic(PictureState& s, PixelTrig& t) {
 namespace {
 
 // The marks of the positions firstColumn..lastColumn of a row from the worker's records.
-void markRowAhead(PictureState& s, Platform& p, PixelTrig& t, const AheadRow& values, Handover handover,
+void markRowAhead(PictureState& s, PictureServices& p, PixelTrig& t, const AheadRow& values, Handover handover,
                   int firstColumn, int lastColumn) {
     const int mode = brushMode(s.nac);
     for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -75,7 +75,7 @@ void markRowAhead(PictureState& s, Platform& p, PixelTrig& t, const AheadRow& va
 
 }  // namespace
 
-bool PaintField(PictureState& s, Platform& p, std::uint64_t cycle) {
+bool PaintField(PictureState& s, PictureServices& p, std::uint64_t cycle) {
     p.picture1.setBackColor(rgb(0, 0, 0));
     s.rr = static_cast<float>(static_cast<double>(p.rng.next()) * 22 + 3);  // stored single
     s.fr = 1;

@@ -54,6 +54,6 @@ void fieldRow(PictureState& s, PixelTrig& t, const std::vector<double>& sinX, in
 
 // Paints every position of the picture, row by row, letting window events run
 // before each row. Returns false when the picture was overtaken meanwhile.
-bool PaintField(PictureState& s, Platform& p, std::uint64_t cycle);
+bool PaintField(PictureState& s, PictureServices& p, std::uint64_t cycle);
 
 }  // namespace painter

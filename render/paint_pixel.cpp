@@ -1,6 +1,6 @@
 #include "render/paint_pixel.h"
 
-#include "platform/whole_numbers.h"
+#include "numeric/whole_numbers.h"
 #include "render/brush_modes.h"
 #include "render/checked.h"
 

@@ -1,8 +1,8 @@
 #pragma once
+#include "numeric/random_generator.h"
+#include "numeric/whole_numbers.h"
 #include "picture/picture_state.h"
-#include "platform/random_generator.h"
-#include "platform/surface.h"
-#include "platform/whole_numbers.h"
+#include "raster/surface.h"
 #include "render/brush_modes.h"
 #include "render/pixel_trig.h"
 

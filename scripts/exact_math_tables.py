@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Prints platform/exact_math_tables.inc, the tables of pow (kLogTable,
-kExpTable) that platform/exact_math.cpp includes, and checks the properties the
+"""Prints numeric/exact_math_tables.inc, the tables of pow (kLogTable,
+kExpTable) that numeric/exact_math.cpp includes, and checks the properties the
 code relies on. Needs mpmath (python3-mpmath).
 
-    python3 scripts/exact_math_tables.py > platform/exact_math_tables.inc
+    python3 scripts/exact_math_tables.py > numeric/exact_math_tables.inc
 
 The test exact_math_tables_agree runs it and compares its output with the file.
 
@@ -70,7 +70,7 @@ for i in range(N):
         assert abs(mpmath.mpf(z) * invc - 1) < mpmath.mpf(2) ** -7.5
 
 print("// Made by scripts/exact_math_tables.py from 300-bit values; do not edit.")
-print("// Included by platform/exact_math.cpp; a test regenerates and compares it.")
+print("// Included by numeric/exact_math.cpp; a test regenerates and compares it.")
 print("constexpr LogEntry kLogTable[128] = {")
 for invc, h, l in log_rows:
     print(f"    {{{hexd(invc)}, {hexd(h)}, {hexd(l)}}},")

@@ -7,10 +7,10 @@
 #include "output/upscale.h"
 #include "params/name_entry.h"
 #include "params/name_text.h"
-#include "platform/surface_text.h"
-#include "platform/worker_pool.h"
+#include "raster/surface_text.h"
 #include "session/first_picture.h"
 #include "session/name_clip.h"
+#include "system/worker_pool.h"
 
 #include <QDir>
 #include <QFileInfo>

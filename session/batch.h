@@ -5,7 +5,7 @@
 
 #include "output/card_layout.h"
 #include "output/output_folder.h"
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -5,10 +5,10 @@
 // batches, --describe, the web service, the tests and the benchmarks all
 // paint names this way.
 
-#include "platform/clock.h"
-#include "platform/random_generator.h"
-#include "platform/window_services.h"
+#include "numeric/random_generator.h"
+#include "picture/window_services.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ namespace painter {
 struct FirstPictureOptions {
     int year = 2011;                // the year the greeting wishes luck in
     PictureFacts* facts = nullptr;  // when set, what the picture decided is recorded there
-    // The field arithmetic ahead on a second thread (see Platform::fieldAhead).
+    // The field arithmetic ahead on a second thread (see PictureServices::fieldAhead).
     bool fieldAhead = true;
     // Follows the painting (the frames of a clip), when set.
     PaintingWatcher* watcher = nullptr;

@@ -5,8 +5,8 @@
 // manifest never overwrites the list it reports on and a sheet never replaces
 // a card.
 
-#include "platform/problem.h"
 #include "session/batch.h"
+#include "system/problem.h"
 
 #include <QString>
 

@@ -7,12 +7,12 @@
 #include "params/colour_table.h"
 #include "params/name_entry.h"
 #include "params/picture_parameters.h"
-#include "platform/picture_folder.h"
 #include "render/paint_field.h"
+#include "system/picture_folder.h"
 
 namespace painter {
 
-bool NewPicture(PictureState& s, Platform& p, std::uint64_t cycle) {
+bool NewPicture(PictureState& s, PictureServices& p, std::uint64_t cycle) {
     PickParameters(s, p);
     // Three draws nothing reads; they still move the sequence.
     s.re0 = static_cast<float>(static_cast<double>(p.rng.next()) * 200 + 10);
@@ -38,7 +38,7 @@ bool NewPicture(PictureState& s, Platform& p, std::uint64_t cycle) {
 }
 
 PainterSession::PainterSession(RandomGenerator& rng, Clock& clock, WindowServices& window, QString folder)
-    : platform_{rng, clock, picture1_, picture2_, form_, window, cycles_, std::move(folder)} {}
+    : services_{rng, clock, picture1_, picture2_, form_, window, cycles_, std::move(folder)} {}
 
 void setStartupValues(PictureState& s) {
     s.t1 = QStringLiteral("vnesi tvoje ime in priimek");
@@ -53,8 +53,8 @@ void setStartupValues(PictureState& s) {
 
 void PainterSession::formLoad() {
     // Reseeding from the clock never reaches a picture: the name resets the generator.
-    platform_.rng.randomize(platform_.clock.secondsSinceMidnight());
-    createPictureFolder(platform_.folder);  // a failure shows only when saving
+    services_.rng.randomize(services_.clock.secondsSinceMidnight());
+    createPictureFolder(services_.folder);  // a failure shows only when saving
     form_.cls();
     form_.setBackColor(qbColor(0));
     form_.foreColor = qbColor(7);  // the "*" stays readable on the black window
@@ -66,20 +66,20 @@ bool PainterSession::ponovi() { return runCycle(); }
 
 bool PainterSession::runCycle() {
     const std::uint64_t cycle = cycles_.begin();
-    AskName(state_, platform_);
-    if (platform_.facts) platform_.facts->drawsAtStart = platform_.rng.draws();
+    AskName(state_, services_);
+    if (services_.facts) services_.facts->drawsAtStart = services_.rng.draws();
     if (cycles_.superseded(cycle)) return false;
-    platform_.window.pictureBegun();
-    BuildColorTable(state_, platform_.rng);
-    if (!NewPicture(state_, platform_, cycle)) return false;
+    services_.window.pictureBegun();
+    BuildColorTable(state_, services_.rng);
+    if (!NewPicture(state_, services_, cycle)) return false;
     finishedCycle_ = cycle;
-    platform_.window.pictureFinished();
+    services_.window.pictureFinished();
     return true;
 }
 
 bool PainterSession::shrani() {
     const bool samePicture = !lastSavedPath_.isEmpty() && savedCycle_ == cycles_.current();
-    const SaveOutcome outcome = ExportPicture(state_, platform_, samePicture ? lastSavedPath_ : QString());
+    const SaveOutcome outcome = ExportPicture(state_, services_, samePicture ? lastSavedPath_ : QString());
     const bool ok = outcome.ok();
     if (ok) {
         lastSavedPath_ = outcome.path;

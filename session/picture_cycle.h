@@ -14,7 +14,7 @@ void setStartupValues(PictureState& s);
 // One complete picture from the generator's current state: parameters, field,
 // colour sampling, ornaments, greeting. Returns false when the picture was
 // overtaken (see CycleControl) and stopped early.
-bool NewPicture(PictureState& s, Platform& p, std::uint64_t cycle);
+bool NewPicture(PictureState& s, PictureServices& p, std::uint64_t cycle);
 
 class PainterSession {
 public:
@@ -49,7 +49,7 @@ public:
     const Surface& picture1() const { return picture1_; }
     Surface& picture2() { return picture2_; }
     Surface& form() { return form_; }
-    Platform& platform() { return platform_; }
+    PictureServices& services() { return services_; }
 
 private:
     bool runCycle();
@@ -59,7 +59,7 @@ private:
     Surface picture2_;
     Surface form_{kFormWidth, kFormHeight};
     CycleControl cycles_;
-    Platform platform_;
+    PictureServices services_;
     QString lastSavedPath_;
     std::uint64_t savedCycle_ = 0;  // the picture lastSavedPath_ holds
     std::uint64_t finishedCycle_ = 0;  // the last picture painted to its end

@@ -1,6 +1,6 @@
 // Pictures for a list of names, and what a name decides.
-#include "session/batch.h"
 #include "output/picture_file.h"
+#include "session/batch.h"
 #include "session/describe.h"
 #include "test_support.h"
 
@@ -264,7 +264,7 @@ TEST(Describe, AgreesWithThePicture) {
     const QJsonObject d = describeName("ana novak");
     testing::QuietSession q({"ana novak"});
     PictureFacts facts;
-    q.session.platform().facts = &facts;
+    q.session.services().facts = &facts;
     q.session.formLoad();
     const PictureState& s = q.session.state();
     EXPECT_EQ(d["seed"].toInt(), 4405285);

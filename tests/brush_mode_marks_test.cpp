@@ -3,7 +3,7 @@
 // mark sits (the pixel or the anchor), its radius, aspect, scale, walk step,
 // fill, and how many random numbers it draws in which order.
 #include "filling_surface.h"
-#include "platform/exact_math.h"
+#include "numeric/exact_math.h"
 #include "render/brush_modes.h"
 
 #include <gtest/gtest.h>

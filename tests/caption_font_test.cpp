@@ -1,6 +1,6 @@
 // The caption font is built into the program, with its licence, and a font
 // that cannot be used is reported, never replaced by another.
-#include "platform/caption_font.h"
+#include "raster/caption_font.h"
 
 #include <QFile>
 #include <ostream>

@@ -110,8 +110,8 @@ std::vector<std::vector<std::uint32_t>> engineSurfaces(const QString& name, cons
     Snapshots snapshots(plan);
     snapshots.names << name;
     PainterSession session(rng, clock, snapshots, QString());
-    session.platform().fieldAhead = false;
-    session.platform().watcher = &snapshots;
+    session.services().fieldAhead = false;
+    session.services().watcher = &snapshots;
     session.formLoad();
     return std::move(snapshots.frames);
 }

@@ -1,5 +1,5 @@
 // RGB() levels: rounding a half to even, the cut to 0..255 and NaN.
-#include "platform/colour.h"
+#include "raster/colour.h"
 
 #include <gtest/gtest.h>
 

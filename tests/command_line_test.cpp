@@ -2,7 +2,7 @@
 // program run without a window from start to written file.
 
 #include "app/command_line.h"
-#include "platform/picture_folder.h"
+#include "system/picture_folder.h"
 
 #include <QDir>
 #include <QFile>

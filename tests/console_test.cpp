@@ -3,7 +3,7 @@
 // access log. Provoked by threads that each write many long lines at once,
 // with standard error put on a file for the test.
 
-#include "platform/console.h"
+#include "system/console.h"
 
 #include <gtest/gtest.h>
 

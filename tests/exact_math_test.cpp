@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exact_math.h"
+#include "numeric/exact_math.h"
 
 namespace {
 

@@ -41,7 +41,7 @@ Run paint(const QString& name, bool fieldAhead, const std::function<void(int, Pi
     PumpServices services;
     services.names << name;
     PainterSession session(rng, clock, services, dir.path());
-    session.platform().fieldAhead = fieldAhead;
+    session.services().fieldAhead = fieldAhead;
     Run run;
     services.onRow = [&](int row) {
         if (atRow) atRow(row, session.state());
@@ -106,7 +106,7 @@ TEST_P(FieldAheadCommand, StoppingInTheMiddleStopsTheWorker) {
     PumpServices services;
     services.names << QString::fromLatin1(GetParam());
     PainterSession session(rng, clock, services, dir.path());
-    session.platform().fieldAhead = true;
+    session.services().fieldAhead = true;
     services.onRow = [&](int row) {
         if (row == 30) session.izhod();
     };
@@ -233,7 +233,7 @@ ScanRun paintScan(int mode, bool fieldAhead, const std::function<void(PictureSta
         run.levels.push_back({s.ret, s.grt, s.blt});
         run.rows.push_back(snapshot(s));
     };
-    Platform p{rng, clock, picture1, picture2, form, services, cycles, {}};
+    PictureServices p{rng, clock, picture1, picture2, form, services, cycles, {}};
     p.fieldAhead = fieldAhead;
     EXPECT_TRUE(PaintField(s, p, cycles.begin()));
     run.levels.push_back({s.ret, s.grt, s.blt});

@@ -4,7 +4,7 @@
 // every other style leaves the inside. The program passes each figure its
 // fill; these forms only spare the tests' tables repeating it.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 namespace painter::testing {
 

@@ -3,7 +3,7 @@
 # pictures and checks that each is refused with its reason; then the way the
 # build compiles for 32-bit x86, which must pass. Needs no 32-bit libraries:
 # the header uses only what the compiler itself defines.
-# Usage: floating_point_guard_test.sh CXX platform/floating_point_guard.h
+# Usage: floating_point_guard_test.sh CXX numeric/floating_point_guard.h
 set -uo pipefail
 cxx=$1 guard=$2
 failed=0

@@ -4,14 +4,14 @@
 #include "app/form1.h"
 #include "app/picture_view.h"
 #include "app/qt_window_services.h"
-#include "output/picture_file.h"
 #include "modal_dialogs.h"
+#include "numeric/random_generator.h"
+#include "output/picture_file.h"
 #include "pdf_tools.h"
-#include "platform/clock.h"
-#include "platform/random_generator.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
 #include "session/first_picture.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -557,7 +557,7 @@ TEST_P(NameAfterAnother, ChangesMarksColoursAndOrnamentsOnlyAfterACarriedColour)
     const bool carried = w.session.state().fillColor != 0;
     ASSERT_EQ(carried, !c.likeTheFirstPicture) << "the case no longer shows what it is named for";
     PictureFacts facts;
-    w.session.platform().facts = &facts;
+    w.session.services().facts = &facts;
     w.form.command5()->click();
     const std::vector<std::uint32_t> pixels = pixelsOf(w.session.picture1());
     if (c.likeTheFirstPicture) {

@@ -10,19 +10,22 @@ compiler=$1
 layers=$(realpath "$2")
 
 declare -A header=(
-  [platform]=platform/surface.h [picture]=picture/picture_state.h [params]=params/name_entry.h
+  [numeric]=numeric/exact_math.h [system]=system/problem.h [raster]=raster/surface.h [picture]=picture/picture_state.h [params]=params/name_entry.h
   [render]=render/paint_field.h [ornament]=ornament/ornaments.h [output]=output/greeting.h
   [session]=session/picture_cycle.h [web]=web/web_server.h [app]=app/form1.h
 )
 # target: the folders it may include; every other folder must stay out of reach.
 declare -A sees=(
-  [painter_platform]="platform"
-  [painter_params]="params picture platform"
-  [painter_render]="render picture platform"
-  [painter_ornament]="ornament picture platform"
-  [painter_output]="output picture platform"
-  [painter_session]="session params render ornament output picture platform"
-  [painter_web]="web session params render ornament output picture platform"
+  [painter_numeric]="numeric"
+  [painter_system]="system"
+  [painter_raster]="raster numeric system"
+  [painter_params]="params picture raster numeric system"
+  [painter_render]="render picture raster numeric system"
+  [painter_ornament]="ornament picture raster numeric system"
+  [painter_output]="output picture raster numeric system"
+  [painter_session]="session params render ornament output picture raster numeric system"
+  [painter_web]="web session params render ornament output picture raster numeric system"
+  [painter_ui]="app web session params render ornament output picture raster numeric system"
 )
 
 work=$(mktemp -d)

@@ -21,7 +21,7 @@ class SeedTest : public ::testing::TestWithParam<SeedCase> {};
 TEST_P(SeedTest, AcceptedNameGivesItsSeed) {
     testing::QuietSession q({QString::fromUtf8(GetParam().name)});
     setStartupValues(q.session.state());
-    AskName(q.session.state(), q.session.platform());
+    AskName(q.session.state(), q.session.services());
     EXPECT_EQ(q.session.state().seed, GetParam().seed);
     EXPECT_EQ(seedOf(QString::fromUtf8(GetParam().name)), GetParam().seed);
     EXPECT_EQ(q.services.promptsShown, 1);
@@ -57,7 +57,7 @@ TEST_P(RejectedNameTest, PromptComesBackAndNextNameIsUsed) {
 
     testing::QuietSession q({c.text, QStringLiteral("abc")});
     setStartupValues(q.session.state());
-    AskName(q.session.state(), q.session.platform());
+    AskName(q.session.state(), q.session.services());
     EXPECT_EQ(q.services.promptsShown, 2) << c.label;
     EXPECT_EQ(q.session.state().t, "abc");
     EXPECT_EQ(q.session.state().seed, 4397554);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NameEntry, CancelIsTheEmptyName) {
     testing::QuietSession q{QStringList{}};  // no scripted answer: the prompt is cancelled
     setStartupValues(q.session.state());
-    AskName(q.session.state(), q.session.platform());
+    AskName(q.session.state(), q.session.services());
     EXPECT_EQ(q.session.state().dolz, 0);
     EXPECT_EQ(q.session.state().seed, 4396645);
 }
@@ -112,7 +112,7 @@ TEST(NameEntry, PromptTextHasBothLines) {
     FixedClock clock("01-01-2011", "00:00:00");
     PainterSession session(rng, clock, services, QString());
     setStartupValues(session.state());
-    AskName(session.state(), session.platform());
+    AskName(session.state(), session.services());
     EXPECT_EQ(services.text, QStringLiteral("vnesi tvoje ime in priimek\rsamo male črke bre čšž"));
     EXPECT_EQ(services.where, QPoint(33, 580));
 }
@@ -121,10 +121,10 @@ TEST(NameEntry, SameNameGivesSameDrawsWhateverCameBefore) {
     testing::QuietSession q({"ana novak", "ana novak"});
     auto& s = q.session.state();
     setStartupValues(s);
-    AskName(s, q.session.platform());
+    AskName(s, q.session.services());
     const float first = q.rng.next();
     for (int k = 0; k < 1000; ++k) q.rng.next();  // a whole picture's worth of other draws
-    AskName(s, q.session.platform());
+    AskName(s, q.session.services());
     EXPECT_EQ(q.rng.next(), first);
 }
 

@@ -1,6 +1,6 @@
 // The picture's name from the clock, the per-picture draws and the colour table.
-#include "params/picture_parameters.h"
 #include "params/colour_table.h"
+#include "params/picture_parameters.h"
 #include "session/picture_cycle.h"
 #include "test_support.h"
 
@@ -52,7 +52,7 @@ TEST(PickParameters, DrawsNineValuesInTheirRanges) {
         rng.reset();
         rng.randomize(seed);
         const auto before = rng.draws();
-        PickParameters(s, session.platform());
+        PickParameters(s, session.services());
         ASSERT_EQ(rng.draws() - before, 9u);
         EXPECT_EQ(s.imeslike, "T20101231000000");
         for (auto [v, lo, hi] :

@@ -1,17 +1,17 @@
 // Printing from the window: Ctrl+P and the picture's context menu, Qt's print
 // dialog on the card's page, and the card saved as PDF from the window.
 
-#include "app/print_card.h"
 #include "app/form1.h"
 #include "app/picture_view.h"
+#include "app/print_card.h"
+#include "modal_dialogs.h"
+#include "numeric/random_generator.h"
 #include "output/card_pdf.h"
 #include "output/picture_file.h"
-#include "modal_dialogs.h"
 #include "pdf_tools.h"
-#include "platform/clock.h"
-#include "platform/random_generator.h"
-#include "platform/window_services.h"
+#include "picture/window_services.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The generator: values in [0, 1) with 24 bits, reset to one fixed state, reseed.
-#include "platform/random_generator.h"
+#include "numeric/random_generator.h"
 
 #include <gtest/gtest.h>
 

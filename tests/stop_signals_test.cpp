@@ -3,7 +3,7 @@
 // whether a second signal waits or ends the program at once. Each case runs
 // in a child process of its own, which raises the signals at itself.
 
-#include "platform/stop_signals.h"
+#include "system/stop_signals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // clip at the raster's edges, and that no position, radius or aspect - however
 // hostile - crashes, writes outside the raster or draws where it must not.
 
-#include "platform/surface.h"
 #include "filling_surface.h"
-#include "platform/exact_math.h"
+#include "numeric/exact_math.h"
+#include "raster/surface.h"
 
 #include <gtest/gtest.h>
 

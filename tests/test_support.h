@@ -1,11 +1,11 @@
 #pragma once
 // Small helpers shared by the engine tests.
 
-#include "platform/clock.h"
-#include "platform/random_generator.h"
-#include "platform/window_services.h"
+#include "numeric/random_generator.h"
+#include "picture/window_services.h"
 #include "session/first_picture.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The worker threads every list and the web service share: a bounded queue
 // that refuses, jobs begun in the order they came, and stopping.
-#include "platform/worker_pool.h"
+#include "system/worker_pool.h"
 
 #include <gtest/gtest.h>
 

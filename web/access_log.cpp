@@ -1,6 +1,6 @@
 #include "web/access_log.h"
 
-#include "platform/console.h"
+#include "system/console.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
 #pragma once
 // The service's log on standard error, each line written whole through
-// errorLine (platform/console.h): one line per answered request, and
+// errorLine (system/console.h): one line per answered request, and
 // connection-level events (refusals, timeouts) at most once a second each,
 // with a count of those left out.
 

@@ -3,8 +3,8 @@
 // becomes the picture's bytes and their content type. Every format goes
 // through here.
 
-#include "platform/problem.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
+#include "system/problem.h"
 
 #include <QByteArray>
 #include <QString>

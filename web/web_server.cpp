@@ -1,12 +1,12 @@
 #include "web/web_server.h"
 
-#include "platform/console.h"
-#include "platform/stop_signals.h"
-#include "platform/surface_text.h"
+#include "raster/surface_text.h"
+#include "system/console.h"
+#include "system/stop_signals.h"
+#include "system/worker_pool.h"
 #include "web/access_log.h"
 #include "web/answer_cache.h"
 #include "web/web_routes.h"
-#include "platform/worker_pool.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/io_context.hpp>

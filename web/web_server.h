@@ -1,7 +1,7 @@
 #pragma once
 // `painter --serve`: the web service on a socket.
 
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QString>
 

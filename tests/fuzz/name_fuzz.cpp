@@ -12,11 +12,11 @@
 // - an accepted name paints a whole picture, and painting it again in the
 //   same session gives the same pixels.
 
+#include "numeric/random_generator.h"
 #include "params/name_entry.h"
-#include "platform/clock.h"
-#include "platform/random_generator.h"
-#include "platform/window_services.h"
+#include "picture/window_services.h"
 #include "session/picture_cycle.h"
+#include "system/clock.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -78,10 +78,10 @@ void checkPromptLoop(const QString& name, bool accepted) {
     services.names = {name, QString()};
     Surface tiny(1, 1);
     CycleControl cycles;
-    Platform platform{rng, clock, tiny, tiny, tiny, services, cycles, QString()};
+    PictureServices services{rng, clock, tiny, tiny, tiny, services, cycles, QString()};
     PictureState s;
     setStartupValues(s);
-    AskName(s, platform);
+    AskName(s, services);
 
     if (services.promptsShown != (accepted ? 1 : 2)) fail("AskName disagrees with nameRejection", name);
     const QString taken = accepted ? name : QString();

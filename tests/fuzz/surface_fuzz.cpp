@@ -14,7 +14,7 @@
 //
 // SURFACE_FUZZ_TRACE=1 prints every call and, on a difference, where it is.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Print on a surface: Qt renders the glyphs straight into the surface's pixels.
 
-#include "platform/caption_font.h"
-#include "platform/surface.h"
+#include "raster/caption_font.h"
+#include "raster/surface.h"
 
 #include <QFont>
 #include <QString>

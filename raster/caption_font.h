@@ -3,7 +3,7 @@
 // Sans, copied into the program's resources when it is built, with its
 // licence. A caption then never depends on which fonts a machine has.
 
-#include "platform/problem.h"
+#include "system/problem.h"
 
 #include <QString>
 

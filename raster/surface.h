@@ -11,7 +11,7 @@
 // Pixels are stored so that a QImage of format RGBX8888 can wrap them directly
 // (on a little-endian machine the 32-bit word is 0xFF000000 | colour).
 
-#include "platform/colour.h"
+#include "raster/colour.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/picture_folder.h"
+#include "system/picture_folder.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "platform/worker_pool.h"
+#include "system/worker_pool.h"
 
 #include <algorithm>
 

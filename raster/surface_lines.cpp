@@ -10,9 +10,9 @@
 // (Liang-Barsky), so the integer walk never overflows and never spends time on
 // invisible length.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
-#include "platform/surface_raster.h"
+#include "raster/surface_raster.h"
 
 #include <algorithm>
 #include <array>

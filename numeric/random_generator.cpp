@@ -1,4 +1,4 @@
-#include "platform/random_generator.h"
+#include "numeric/random_generator.h"
 
 #include <bit>
 

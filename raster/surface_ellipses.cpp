@@ -24,10 +24,10 @@
 // value. Equal angles (after that reduction) give the whole outline. An arc is
 // never filled, whatever FillStyle says.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
-#include "platform/exact_math.h"
-#include "platform/surface_raster.h"
+#include "numeric/exact_math.h"
+#include "raster/surface_raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "platform/surface_text.h"
+#include "raster/surface_text.h"
 
-#include "platform/surface_image.h"
+#include "raster/surface_image.h"
 
 #include <QFontMetrics>
 #include <QImage>

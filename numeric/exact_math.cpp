@@ -36,7 +36,7 @@
 // atan within 0.82 ulp of the exact result, pow within 0.51 ulp (0.75 ulp
 // when the result is subnormal).
 
-#include "platform/exact_math.h"
+#include "numeric/exact_math.h"
 
 #include <bit>
 #include <cmath>
@@ -532,7 +532,7 @@ struct ExpEntry {
 };
 
 // kLogTable and kExpTable, made by scripts/exact_math_tables.py.
-#include "platform/exact_math_tables.inc"
+#include "numeric/exact_math_tables.inc"
 
 constexpr double kLn2Hi = 0x1.62e42fefa3800p-1;     // ln 2 to 42 bits: k * kLn2Hi is exact for |k| < 2^11
 constexpr double kLn2Lo = 0x1.ef35793c76730p-45;    // ln 2 - kLn2Hi

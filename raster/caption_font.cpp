@@ -1,4 +1,4 @@
-#include "platform/caption_font.h"
+#include "raster/caption_font.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -3,7 +3,7 @@
 // 0xFF000000 | colour, colour = red + 256 green + 65536 blue, so its bytes in
 // memory (little-endian) are R, G, B, X: exactly RGBX8888.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 #include <QImage>
 

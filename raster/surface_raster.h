@@ -3,7 +3,7 @@
 // rows of pixels clipped to the raster and painted. Only the surface's own
 // files include this.
 
-#include "platform/whole_numbers.h"
+#include "numeric/whole_numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // or on which variant of it the processor selects at run time. Every formula of
 // the field goes through these; a name then paints the same pixels everywhere.
 
-#include "platform/floating_point_guard.h"
+#include "numeric/floating_point_guard.h"
 
 namespace painter::xm {
 

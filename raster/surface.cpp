@@ -23,9 +23,9 @@
 // directly. The line clips in closed form (surface_lines.cpp). Figures only ever visit
 // visible rows, so huge radii and boxes cost no more than the raster itself.
 
-#include "platform/surface.h"
+#include "raster/surface.h"
 
-#include "platform/surface_raster.h"
+#include "raster/surface_raster.h"
 
 #include <algorithm>
 #include <cmath>

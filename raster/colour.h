@@ -1,7 +1,7 @@
 #pragma once
 // Colours are the program's own 24-bit values: red + 256 * green + 65536 * blue.
 
-#include "platform/whole_numbers.h"
+#include "numeric/whole_numbers.h"
 
 #include <algorithm>
 #include <cstdint>
