@@ -39,4 +39,13 @@ MadeEncoder makeClipEncoder(ClipFormat format, int fps, int width, int height);
 MadeEncoder makeMp4ClipEncoder(int fps, int width, int height);
 MadeEncoder makeWebpClipEncoder(int fps, int width, int height);
 
+// An encoder of one kind, made and opened: each kind's open() says why it
+// cannot start (a missing codec, a size it refuses).
+template <typename Encoder>
+MadeEncoder openClipEncoder(int fps, int width, int height) {
+    auto encoder = std::make_unique<Encoder>(fps, width, height);
+    if (Problem problem = encoder->open()) return {nullptr, problem};
+    return {std::move(encoder), std::nullopt};
+}
+
 }  // namespace painter

@@ -207,9 +207,7 @@ void Mp4ClipEncoder::release() {
 }  // namespace
 
 MadeEncoder makeMp4ClipEncoder(int fps, int width, int height) {
-    auto encoder = std::make_unique<Mp4ClipEncoder>(fps, width, height);
-    if (Problem problem = encoder->open()) return {nullptr, problem};
-    return {std::move(encoder), std::nullopt};
+    return openClipEncoder<Mp4ClipEncoder>(fps, width, height);
 }
 
 }  // namespace painter

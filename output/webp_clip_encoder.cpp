@@ -92,9 +92,7 @@ private:
 }  // namespace
 
 MadeEncoder makeWebpClipEncoder(int fps, int width, int height) {
-    auto encoder = std::make_unique<WebpClipEncoder>(fps, width, height);
-    if (Problem problem = encoder->open()) return {nullptr, problem};
-    return {std::move(encoder), std::nullopt};
+    return openClipEncoder<WebpClipEncoder>(fps, width, height);
 }
 
 }  // namespace painter
