@@ -2,6 +2,7 @@
 // Which picture format a file given on the command line is written in, or why
 // it cannot be.
 
+#include "output/clip_formats.h"
 #include "output/clip_plan.h"
 #include "output/picture_save.h"
 #include "system/problem.h"

@@ -7,6 +7,7 @@
 #include "app/given_options.h"
 #include "app/run_context.h"
 #include "output/card_layout.h"
+#include "output/clip_formats.h"
 #include "output/clip_plan.h"
 
 #include <QString>

@@ -3,7 +3,6 @@
 // (H.264) or an animated WebP picture. Frames come in order, each shown for
 // a number of ticks of 1/fps seconds.
 
-#include "output/clip_plan.h"
 #include "raster/surface.h"
 #include "system/problem.h"
 
@@ -29,13 +28,11 @@ public:
     virtual ClipBytes finish() = 0;
 };
 
-// An encoder of `format` at `fps` frames a second for pictures of
-// width x height pixels, or the reason there is none.
+// An encoder, or the reason there is none.
 struct MadeEncoder {
     std::unique_ptr<ClipEncoder> encoder;
     Problem problem;
 };
-MadeEncoder makeClipEncoder(ClipFormat format, int fps, int width, int height);
 MadeEncoder makeMp4ClipEncoder(int fps, int width, int height);
 MadeEncoder makeWebpClipEncoder(int fps, int width, int height);
 

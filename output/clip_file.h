@@ -5,7 +5,7 @@
 // over it would replace the device with a file. And how to tell a complete
 // clip file from anything else under its name.
 
-#include "output/clip_plan.h"
+#include "output/clip_formats.h"
 #include "system/problem.h"
 
 #include <QByteArray>
@@ -18,5 +18,7 @@ namespace painter {
 // Whether the file is a whole clip of `format`: its container's outermost
 // boxes (MP4) or chunk (WebP) end exactly at the file's end.
 bool completeClipFile(const QString& path, ClipFormat format);
+bool isWholeMp4File(const QString& path);   // the outermost boxes, a movie among them
+bool isWholeWebpFile(const QString& path);  // the RIFF chunk
 
 }  // namespace painter

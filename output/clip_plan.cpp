@@ -5,25 +5,6 @@
 
 namespace painter {
 
-QStringList clipFormats() { return {QStringLiteral("mp4"), QStringLiteral("webp")}; }
-
-std::optional<ClipFormat> clipFormatNamed(const QString& name) {
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("mp4")) return ClipFormat::mp4;
-    if (lower == QLatin1String("webp")) return ClipFormat::webp;
-    return std::nullopt;
-}
-
-QString clipExtension(ClipFormat format) {
-    return format == ClipFormat::mp4 ? QStringLiteral("mp4") : QStringLiteral("webp");
-}
-
-QByteArray clipContentType(ClipFormat format) {
-    return format == ClipFormat::mp4 ? QByteArrayLiteral("video/mp4") : QByteArrayLiteral("image/webp");
-}
-
-int clipFps(ClipFormat format) { return format == ClipFormat::mp4 ? 25 : 10; }
-
 Problem clipSecondsProblem(double seconds) {
     if (std::isfinite(seconds) && seconds >= kShortestClipSeconds && seconds <= kLongestClipSeconds)
         return std::nullopt;

@@ -14,18 +14,6 @@
 
 namespace painter {
 
-enum class ClipFormat { mp4, webp };
-
-// "mp4" or "webp" as a file name's extension spells them.
-QStringList clipFormats();
-// The format an extension or --format names (any case), or none.
-std::optional<ClipFormat> clipFormatNamed(const QString& name);
-QString clipExtension(ClipFormat format);
-QByteArray clipContentType(ClipFormat format);
-// Frames a second: a video plays smoothly at 25; an animated picture
-// repeats every frame whole in its file, so it takes fewer.
-int clipFps(ClipFormat format);
-
 inline constexpr double kDefaultClipSeconds = 6;
 inline constexpr double kShortestClipSeconds = 2;
 inline constexpr double kLongestClipSeconds = 30;

@@ -8,7 +8,7 @@
 // The muxer's +faststart reads the file back and rewrites it, so the clip is
 // made in a temporary file and read into memory when it is finished.
 
-#include "output/clip_encoder.h"
+#include "output/clip_formats.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // of a frame that changed since the one before, so a frame after a few rows
 // costs about those rows.
 
-#include "output/clip_encoder.h"
+#include "output/clip_formats.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

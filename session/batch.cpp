@@ -1,6 +1,7 @@
 #include "session/batch.h"
 
 #include "output/clip_file.h"
+#include "output/clip_formats.h"
 #include "output/formats.h"
 #include "output/picture_file.h"
 #include "output/picture_save.h"

@@ -4,6 +4,7 @@
 // command line, a batch and the web service all make clips this way.
 
 #include "output/clip_encoder.h"
+#include "output/clip_formats.h"
 #include "output/clip_plan.h"
 
 #include <QString>

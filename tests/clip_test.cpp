@@ -3,8 +3,10 @@
 
 #include "clip_tools.h"
 #include "output/clip_file.h"
+#include "output/clip_formats.h"
 #include "output/clip_plan.h"
 #include "output/clip_recorder.h"
+#include "output/formats.h"
 #include "output/picture_file.h"
 #include "session/name_clip.h"
 #include "test_support.h"
@@ -62,6 +64,24 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ClipPlanTest,
 TEST(ClipSecondsTest, TwoToThirtySecondsOnly) {
     for (const double ok : {2.0, 6.0, 29.5, 30.0}) EXPECT_FALSE(clipSecondsProblem(ok)) << ok;
     for (const double bad : {0.0, 1.99, 30.01, 31.0, -6.0, double(NAN), double(INFINITY)}) EXPECT_TRUE(clipSecondsProblem(bad)) << bad;
+}
+
+// A word names one format only: --format, a file's extension and the web's
+// format= look a clip up by it, and a picture format of the same name
+// would make one of the two unreachable.
+TEST(ClipFormatTableTest, EachRowIsFoundByItsNameAndNoPictureFormatSharesIt) {
+    QSet<QString> seen;
+    for (const ClipFormatRow& row : clipFormatTable()) {
+        EXPECT_EQ(clipFormatNamed(row.name.toUpper()), row.format) << row.name.toStdString();
+        EXPECT_EQ(&clipFormatRow(row.format), &row) << row.name.toStdString();
+        EXPECT_FALSE(findPictureFormat(row.name)) << row.name.toStdString();
+        EXPECT_FALSE(seen.contains(row.name)) << row.name.toStdString();
+        seen.insert(row.name);
+        EXPECT_TRUE(row.contentType.startsWith("video/") || row.contentType.startsWith("image/"));
+        EXPECT_GT(row.fps, 0);
+    }
+    EXPECT_FALSE(clipFormatNamed(QStringLiteral("png")));
+    EXPECT_FALSE(clipFormatNamed(QString()));
 }
 
 // ---- the frames are the painting ----

@@ -1,5 +1,6 @@
 #include "web/web_routes.h"
 
+#include "output/clip_formats.h"
 #include "params/name_entry.h"
 #include "params/name_text.h"
 #include "session/batch.h"
