@@ -2,8 +2,11 @@
 # Pictures per second, latency percentiles, errors and resident memory of
 # `painter --serve` on 127.0.0.1 for 1, 8, 32 and 256 connections, with names
 # never asked before (each paints) and with eight names in turn (from
-# memory), measured with wrk for a bounded time each; then one client on
-# 127.0.0.1 beside 1,000 idle connections from 127.0.0.2. One table.
+# memory, each asked once before its rows so that they measure answers from
+# memory alone), measured with wrk for a bounded time each; then one client on
+# 127.0.0.1 beside 1,000 idle connections from 127.0.0.2. One table. wrk runs
+# one thread, so on a machine of two cores the load tool takes one core and
+# the service the other, rather than the tool starving the service it measures.
 #   bash bench/web_load.sh [PAINTER]      (default build/painter)
 #   SECONDS_EACH=30 JOBS=2 bash bench/web_load.sh
 set -euo pipefail
@@ -30,9 +33,14 @@ seconds_of() {  # wrk's "812.34us" / "12.34ms" / "1.20s" / "2.00m" as millisecon
 rss_mib() { awk '/VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$server/status"; }
 
 row() {  # row LABEL CONNECTIONS MODE
-  local label=$1 c=$2 mode=$3 t out
-  t=$((c < 2 ? 1 : 2))
-  out=$(MODE=$mode wrk -t"$t" -c"$c" -d"${seconds}s" --timeout 30s --latency -s "$here/web_load.lua" "$url")
+  local label=$1 c=$2 mode=$3 out
+  if [ "$mode" = repeated ]; then
+    # web_load.lua's eight names, each painted once.
+    grep '^local names' "$here/web_load.lua" | grep -o '"[^"]*"' | tr -d '"' | while read -r name; do
+      curl -s -o /dev/null "${url}picture?format=png&name=${name// /%20}"
+    done
+  fi
+  out=$(MODE=$mode wrk -t1 -c"$c" -d"${seconds}s" --timeout 30s --latency -s "$here/web_load.lua" "$url")
   local requests rate p50 p99 errors
   requests=$(awk '/requests in/ { print $1 }' <<<"$out")
   rate=$(awk '/Requests\/sec/ { print $2 }' <<<"$out")

@@ -299,6 +299,10 @@ private:
                                                    : "this address has all its connections open");
             return;
         }
+        // An answer goes out as its head and body in separate writes; waiting
+        // to gather them (Nagle) would meet the client's delayed acknowledgement
+        // and hold the body back for tens of milliseconds.
+        socket.set_option(tcp::no_delay(true), ec);
         auto c = std::make_shared<Connection>(*this, std::move(socket), client);
         track(c);
         c->start();
