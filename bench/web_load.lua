@@ -1,6 +1,9 @@
 -- MODE=distinct: a name never asked before on every request (each paints);
 -- MODE=repeated: eight names in turn (painted once, then from memory).
 local mode = os.getenv("MODE") or "distinct"
+-- Each row of the table is a wrk run of its own, counting from 1 again: its
+-- number goes into the names, so no row asks for a name an earlier row painted.
+local round = tonumber(os.getenv("ROUND") or "0")
 local names = {"ana novak", "bor zupan", "eva zupancic", "miha kos", "ana kastelic", "bor", "eva", "miha"}
 local threads = 0
 local n = 0
@@ -25,7 +28,7 @@ request = function()
   if mode == "repeated" then
     name = names[n % #names + 1]:gsub(" ", "%%20")
   else
-    name = "load%20" .. letters(id or 0) .. "%20" .. letters(n)
+    name = "load%20" .. letters(round) .. letters(id or 0) .. "%20" .. letters(n)
   end
   return wrk.format("GET", "/picture?format=png&name=" .. name)
 end

@@ -32,6 +32,7 @@ seconds_of() {  # wrk's "812.34us" / "12.34ms" / "1.20s" / "2.00m" as millisecon
 }
 rss_mib() { awk '/VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$server/status"; }
 
+round=0
 row() {  # row LABEL CONNECTIONS MODE
   local label=$1 c=$2 mode=$3 out
   if [ "$mode" = repeated ]; then
@@ -40,7 +41,8 @@ row() {  # row LABEL CONNECTIONS MODE
       curl -s -o /dev/null "${url}picture?format=png&name=${name// /%20}"
     done
   fi
-  out=$(MODE=$mode wrk -t1 -c"$c" -d"${seconds}s" --timeout 30s --latency -s "$here/web_load.lua" "$url")
+  round=$((round + 1))
+  out=$(ROUND=$round MODE=$mode wrk -t1 -c"$c" -d"${seconds}s" --timeout 30s --latency -s "$here/web_load.lua" "$url")
   local requests rate p50 p99 errors
   requests=$(awk '/requests in/ { print $1 }' <<<"$out")
   rate=$(awk '/Requests\/sec/ { print $2 }' <<<"$out")
