@@ -1,6 +1,7 @@
 #include "output/contact_sheet.h"
 
 #include "output/card_layout.h"
+#include "output/fixed_creation_date.h"
 #include "output/picture_file.h"
 #include "output/sheet_layout.h"
 #include "raster/surface.h"
@@ -148,7 +149,8 @@ namespace {
 // searched and copied; every thumbnail an image of its own pixels.
 Problem writeSheetPdf(QIODevice& device, const QList<SheetEntry>& entries, const QString& title) {
     const SheetLayout layout = printedSheet(static_cast<int>(entries.size()));
-    QPdfWriter writer(&device);
+    FixedCreationDate fixed(device);
+    QPdfWriter writer(&fixed);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("painter " PAINTER_VERSION));
     writer.setResolution(600);
@@ -182,7 +184,9 @@ Problem writeSheetPdf(QIODevice& device, const QList<SheetEntry>& entries, const
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter,
                          metrics.elidedText(entries[k].name, Qt::ElideRight, label.width()));
     }
-    return painter.end() ? std::nullopt : undrawn;
+    if (!painter.end()) return undrawn;
+    if (!fixed.finish()) return device.errorString();
+    return std::nullopt;
 }
 
 }  // namespace

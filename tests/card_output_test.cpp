@@ -8,12 +8,14 @@
 #include "output/upscale.h"
 #include "pdf_tools.h"
 #include "session/first_picture.h"
+#include "test_files.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -459,6 +461,32 @@ INSTANTIATE_TEST_SUITE_P(Counts, PrintedSheet,
                                            SheetPdfCase{12, 1, "842 x 595"}, SheetPdfCase{30, 1, "842 x 595"},
                                            SheetPdfCase{70, 2, "842 x 595"}),
                          [](const auto& info) { return std::to_string(info.param.count) + "Names"; });
+
+// A document is the same bytes whenever it is written: compared files, and
+// the web service's answers kept under one entity tag, rely on it. The PDF
+// writer stamps the moment of writing, to the second; two writes a second
+// apart must still agree.
+TEST(PrintedDocuments, AreTheSameBytesWhenWrittenAgainLater) {
+    QTemporaryDir dir;
+    const QImage picture = testPicture();
+    const QList<SheetEntry> entries{{QStringLiteral("ana novak"), sheetThumbnail(picture, {210, 158})}};
+    const std::vector<std::pair<const char*, std::function<Problem(const QString&)>>> documents = {
+        {"card", [&](const QString& path) {
+             return writeCardPdfFile(path, {QStringLiteral("ana novak"), CardLayout{}, 1,
+                                            [&picture](int) { return picture; }});
+         }},
+        {"sheet", [&](const QString& path) { return writeContactSheet(path, entries, QStringLiteral("razred")); }},
+    };
+    for (const auto& [label, write] : documents) {
+        const QString first = dir.filePath(QStringLiteral("%1-1.pdf").arg(label));
+        const QString second = dir.filePath(QStringLiteral("%1-2.pdf").arg(label));
+        ASSERT_EQ(write(first), std::nullopt) << label;
+        QThread::msleep(1100);
+        ASSERT_EQ(write(second), std::nullopt) << label;
+        EXPECT_EQ(testing::contents(first), testing::contents(second)) << label;
+        EXPECT_TRUE(pdfInfo(second).contains(QRegularExpression("CreationDate:\\s+\\S"))) << label;
+    }
+}
 
 // ---------------------------------------------------------------- failures
 
