@@ -52,10 +52,13 @@ trap 'rm -rf --one-file-system "$work"' EXIT
 # The day's root, made once.
 mkdir -p "$cache/debs"
 tarball="$cache/bookworm-minbase-$(date -u +%F).tar"
-if [ ! -s "$tarball" ]; then
+if [ ! -f "$tarball" ] || [ ! -s "$tarball" ]; then
   say "making a Debian 12 minbase root (kept for today in $cache)"
-  rm -f "$cache"/bookworm-minbase-*.tar
-  mmdebstrap --quiet --variant=minbase --include=git,ca-certificates \
+  # Earlier days' roots, and anything half made (a folder where a tarball belongs).
+  rm -rf --one-file-system "$cache"/bookworm-minbase-*.tar "$cache"/bookworm-minbase-*.tar.part
+  # The format is named: the name ends in .part while it is made, and
+  # mmdebstrap would take any name not ending in .tar for a folder.
+  mmdebstrap --quiet --variant=minbase --format=tar --include=git,ca-certificates \
     --skip=essential/unlink \
     --setup-hook='mkdir -p "$1"/var/cache/apt/archives' \
     --setup-hook="sync-in $cache/debs /var/cache/apt/archives/" \
