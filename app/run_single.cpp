@@ -18,8 +18,6 @@
 #include <QFileInfo>
 
 #include <unistd.h>
-#include <cerrno>
-#include <cstring>
 
 namespace painter {
 
@@ -62,16 +60,12 @@ Problem parseSingle(const GivenOptions& given, SingleOptions& options) {
 
 namespace {
 
-// Writes bytes to standard output whole, or says why not.
-int writeStandardOutput(const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            report(QStringLiteral("cannot write standard output: ") + QString::fromLocal8Bit(std::strerror(errno)));
-            return kExitFailure;
-        }
-        done += n;
+// Writes to standard output through the one save's device, which takes the
+// bytes whole or keeps the system's reason.
+int toStandardOutput(const FileWriter& write) {
+    if (const Problem problem = writeToDescriptor(STDOUT_FILENO, write)) {
+        report(QStringLiteral("cannot write standard output: ") + *problem);
+        return kExitFailure;
     }
     return stoppedStatus();
 }
@@ -96,7 +90,12 @@ int runClip(const SingleOptions& options, bool outputClosed) {
         report(QStringLiteral("cannot make the clip: ") + *made.clip.problem);
         return kExitFailure;
     }
-    if (toStdout) return writeStandardOutput(made.clip.bytes);
+    if (toStdout) {
+        return toStandardOutput([&made](QIODevice& device) -> Problem {
+            device.write(made.clip.bytes);
+            return std::nullopt;
+        });
+    }
     if (const Problem problem = writeClipFile(options.timelapse, made.clip.bytes)) {
         report(QStringLiteral("cannot write %1: %2").arg(options.timelapse, *problem));
         return kExitFailure;
@@ -140,13 +139,7 @@ int runSingle(const SingleOptions& options, const ClosedStreams& closed) {
     // The picture as the file wants it: a print-ready card, or the pixels (enlarged with --scale).
     const PictureOutput output{surfaceImage(picture.surface()), options.name, options.layout, options.scale};
     const FileWriter write = [&](QIODevice& device) { return format->write(device, output); };
-    if (toStdout) {
-        if (const Problem problem = writeToDescriptor(STDOUT_FILENO, write)) {
-            report(QStringLiteral("cannot write standard output: ") + *problem);
-            return kExitFailure;
-        }
-        return stoppedStatus();
-    }
+    if (toStdout) return toStandardOutput(write);
     // The time name is shared by every picture begun in the same second: a
     // taken one gets "-2", "-3", ... and never replaces another picture.
     const SaveMode mode = options.output.isEmpty() ? SaveMode::NewName : SaveMode::Replace;
