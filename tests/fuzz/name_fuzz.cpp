@@ -74,16 +74,16 @@ QByteArray pixelHash(const Surface& s) {
 void checkPromptLoop(const QString& name, bool accepted) {
     RandomGenerator rng;
     FixedClock clock("02-01-2011", "09:03:07");
-    QuietServices services;
-    services.names = {name, QString()};
+    QuietServices window;
+    window.names = {name, QString()};
     Surface tiny(1, 1);
     CycleControl cycles;
-    PictureServices services{rng, clock, tiny, tiny, tiny, services, cycles, QString()};
+    PictureServices services{rng, clock, tiny, tiny, tiny, window, cycles, QString()};
     PictureState s;
     setStartupValues(s);
     AskName(s, services);
 
-    if (services.promptsShown != (accepted ? 1 : 2)) fail("AskName disagrees with nameRejection", name);
+    if (window.promptsShown != (accepted ? 1 : 2)) fail("AskName disagrees with nameRejection", name);
     const QString taken = accepted ? name : QString();
     if (s.t != taken) fail("AskName kept another text", name);
     if (s.dolz != taken.size()) fail("dolz is not the length", name);
