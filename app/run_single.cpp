@@ -91,10 +91,7 @@ int runClip(const SingleOptions& options, bool outputClosed) {
         return kExitFailure;
     }
     if (toStdout) {
-        return toStandardOutput([&made](QIODevice& device) -> Problem {
-            device.write(made.clip.bytes);
-            return std::nullopt;
-        });
+        return toStandardOutput(bytesWriter(made.clip.bytes));
     }
     if (const Problem problem = writeClipFile(options.timelapse, made.clip.bytes)) {
         report(QStringLiteral("cannot write %1: %2").arg(options.timelapse, *problem));

@@ -8,11 +8,7 @@
 namespace painter {
 
 Problem writeClipFile(const QString& path, const QByteArray& bytes) {
-    return writeFileAtomically(path, [&bytes](QIODevice& device) -> Problem {
-        // The device takes every write whole or keeps its failure, which the save reports.
-        device.write(bytes);
-        return std::nullopt;
-    });
+    return writeFileAtomically(path, bytesWriter(bytes));
 }
 
 bool isWholeWebpFile(const QString& path) {

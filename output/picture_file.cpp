@@ -20,6 +20,13 @@ Problem writeImageFile(const QImage& image, const QString& path) {
     });
 }
 
+FileWriter bytesWriter(const QByteArray& bytes) {
+    return [&bytes](QIODevice& device) -> Problem {
+        if (device.write(bytes) != bytes.size()) return device.errorString();
+        return std::nullopt;
+    };
+}
+
 Problem writeFileAtomically(const QString& path, const FileWriter& write) {
     return saveFile(path, SaveMode::Replace, write).problem;
 }

@@ -7,6 +7,7 @@
 #include "raster/surface.h"
 #include "system/problem.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -18,6 +19,10 @@ namespace painter {
 
 // Writes a file's contents into a device; a Problem gives up.
 using FileWriter = std::function<Problem(QIODevice& device)>;
+
+// Writes bytes already made (a clip, a manifest) whole; `bytes` must outlive
+// the writer. A short write gives up with the device's reason.
+FileWriter bytesWriter(const QByteArray& bytes);
 
 // A copy of the surface's pixels as a 24-bit image.
 QImage surfaceImage(const Surface& surface);

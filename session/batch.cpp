@@ -121,12 +121,7 @@ PlanPainting::Done paintLine(const QString& name, const QString& path, const Bat
             paintNameClip(name, {.format = *clip, .seconds = options.clipSeconds, .year = options.year,
                                  .fieldAhead = fieldAhead});
         if (made.clip.problem || path.isEmpty()) return {made.clip.problem, made.brushMode, {}};
-        const QByteArray& bytes = made.clip.bytes;
-        const SaveOutcome saved = saveFile(path, mode, [&bytes](QIODevice& device) -> Problem {
-            if (device.write(bytes) != bytes.size())
-                return QStringLiteral("the file could not be written whole (is the disk full?)");
-            return std::nullopt;
-        });
+        const SaveOutcome saved = saveFile(path, mode, bytesWriter(made.clip.bytes));
         return {saved.problem, made.brushMode, {}};
     }
     FirstPicture picture(name, {.year = options.year, .fieldAhead = fieldAhead});

@@ -57,12 +57,7 @@ QByteArray manifestText(const QString& path, const QList<BatchEntry>& entries) {
 
 Problem writeManifest(const QString& path, const QList<BatchEntry>& entries) {
     const QByteArray text = manifestText(path, entries);
-    return saveFile(path, SaveMode::Replace,
-                    [&text](QIODevice& device) -> Problem {
-                        if (device.write(text) != text.size()) return device.errorString();
-                        return std::nullopt;
-                    })
-        .problem;
+    return saveFile(path, SaveMode::Replace, bytesWriter(text)).problem;
 }
 
 }  // namespace painter
