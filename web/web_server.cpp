@@ -137,6 +137,7 @@ public:
     Server(const WebServerOptions& options, int workers)
         : options(options), log(options.quiet), pool_(workers, static_cast<std::size_t>(options.queue)),
           cache_(static_cast<std::size_t>(options.cacheMiB) * 1024 * 1024) {}
+    ~Server() { stopSignals_.release(); }
 
     asio::io_context io{1};
     const WebServerOptions options;
@@ -327,8 +328,7 @@ private:
 
     void stopWhenDone() {
         if (!stopping || open_ > 0) return;
-        beast::error_code ignored;
-        stopSignals_.close(ignored);
+        stopSignals_.release();  // cancels the wait; the descriptor stays the stop module's
         retry_.cancel();
     }
 
@@ -337,8 +337,8 @@ private:
     AnswerCache cache_;
     tcp::acceptor acceptor_{io};
     asio::steady_timer retry_{io};
-    // The stop module's descriptor, duplicated so that closing it here leaves the module's own open.
-    asio::posix::stream_descriptor stopSignals_{io, ::dup(stopSignalDescriptor())};
+    // The stop module's descriptor, waited on here and released, never closed.
+    asio::posix::stream_descriptor stopSignals_{io, stopSignalDescriptor()};
     char signalByte_[1];
     std::map<asio::ip::address, int> perAddress_;
     int open_ = 0;
@@ -657,6 +657,11 @@ int runWebServer(const WebServerOptions& given) {
     // freed memory. Two arenas keep the resident size flat.
     mallopt(M_ARENA_MAX, 2);
     catchStopSignals(SecondStop::EndsAtOnce);
+    // Without the stop module's pipe the service could not drain on SIGTERM.
+    if (stopSignalDescriptor() < 0) {
+        report(QStringLiteral("cannot watch for stop signals: no pipe could be made (too many open files?)"));
+        return 1;
+    }
     captionFont(12);  // the font database is set up once, before any painting thread uses it
     const int workers = given.workers > 0 ? given.workers : QThread::idealThreadCount();
     WebServerOptions options = given;
